@@ -1,0 +1,83 @@
+/**
+ * The page side of the desktop host's bridge protocol.
+ *
+ * The host injects `window.__scrivloHost` before any page script runs (its presence is what
+ * `isDesktop` tests). A call is one JSON request `{ id, method, params }`; the host answers
+ * `{ id, ok: result }` or `{ id, error: { code, message } }`, and the bridge object turns an
+ * error into a rejected promise carrying `message`. Binary data travels as Base64 text.
+ * Host-to-page events arrive through `on(event, callback)`.
+ */
+
+export const HOST_OBJECT_NAME = '__scrivloHost';
+
+export interface HostDirEntry {
+  name: string;
+  isDirectory: boolean;
+  isFile: boolean;
+}
+
+export interface HostStat {
+  size: number;
+  /** Milliseconds since the epoch, or null when the platform does not say. */
+  birthtimeMs: number | null;
+  mtimeMs: number | null;
+  isDirectory: boolean;
+  isFile: boolean;
+}
+
+export interface HostProcessResult {
+  code: number;
+  stdout: string;
+  stderr: string;
+}
+
+/** Watch events arrive as the host event "fs-watch" with this payload. */
+export interface HostWatchEvent {
+  watchId: number;
+  kind: 'create' | 'modify' | 'remove' | 'other';
+  paths: string[];
+}
+
+export interface HostMethods {
+  'app.info': { params: Record<string, never>; result: { name: string; version: string; identifier: string; platform: string } };
+  'fs.readTextFile': { params: { path: string }; result: string };
+  'fs.readFile': { params: { path: string }; result: string /* base64 */ };
+  'fs.writeTextFile': { params: { path: string; contents: string }; result: null };
+  'fs.writeFile': { params: { path: string; data: string /* base64 */ }; result: null };
+  'fs.mkdir': { params: { path: string; recursive: boolean }; result: null };
+  'fs.readDir': { params: { path: string }; result: HostDirEntry[] };
+  'fs.rename': { params: { from: string; to: string }; result: null };
+  'fs.remove': { params: { path: string; recursive: boolean }; result: null };
+  'fs.exists': { params: { path: string }; result: boolean };
+  'fs.stat': { params: { path: string }; result: HostStat };
+  'fs.copyFile': { params: { from: string; to: string }; result: null };
+  /** Starts a recursive watcher; events are reported `delayMs` after the last change. */
+  'fs.watch': { params: { path: string; recursive: boolean; delayMs: number }; result: number };
+  'fs.unwatch': { params: { watchId: number }; result: null };
+  'dialog.open': { params: { directory: boolean; multiple: boolean; title: string }; result: string | null };
+  /** Runs a program without a shell. Only "git" is allowed. */
+  'process.run': { params: { program: string; args: string[]; cwd: string }; result: HostProcessResult };
+  'event.emit': { params: { event: string; payload: unknown }; result: null };
+  'secrets.set': { params: { name: string; value: string }; result: null };
+  'secrets.get': { params: { name: string }; result: string | null };
+  'secrets.delete': { params: { name: string }; result: null };
+}
+
+export type HostMethod = keyof HostMethods;
+
+export interface HostBridge {
+  invoke<M extends HostMethod>(method: M, params: HostMethods[M]['params']): Promise<HostMethods[M]['result']>;
+  /** Subscribes to a host event; returns the unsubscribe function. */
+  on(event: string, callback: (payload: unknown) => void): () => void;
+  /**
+   * Sets the function the host awaits (for a few seconds at most) when the user closes the
+   * window, so that pending saves are written before the window goes away.
+   */
+  setCloseHandler(handler: (() => Promise<void>) | null): void;
+}
+
+declare global {
+  interface Window {
+    __scrivloHost?: HostBridge;
+  }
+}

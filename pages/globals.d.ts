@@ -1,0 +1,1 @@
+declare const __SCRIVLO_DESKTOP_API_BASE__: string;
