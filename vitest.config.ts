@@ -3,6 +3,9 @@ import { defineConfig } from 'vitest/config';
 // Two projects: "unit" runs pure modules and components under jsdom; "browser" drives real
 // Chromium (and the desktop window) through playwright-core and WebKitWebDriver from Node.
 export default defineConfig({
+  define: {
+    __SCRIVLO_DESKTOP_API_BASE__: JSON.stringify('https://scrivlo.test'),
+  },
   test: {
     projects: [
       {

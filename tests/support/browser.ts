@@ -79,3 +79,14 @@ export async function startModuleBrowser(): Promise<ModuleBrowser> {
     },
   };
 }
+
+/**
+ * Imports source modules inside the page and keeps them on `window.__mods` under the given keys.
+ * The import is passed as text: Vitest rewrites any `import()` written in a test file into a
+ * Node-only helper, so a function handed to `page.evaluate` cannot contain one.
+ */
+export async function importInPage(page: Page, modules: Record<string, string>): Promise<void> {
+  await page.evaluate(`Promise.all(Object.entries(${JSON.stringify(modules)})
+    .map(([key, url]) => import(url).then((m) => [key, m])))
+    .then((list) => { window.__mods = Object.assign(window.__mods || {}, Object.fromEntries(list)); })`);
+}

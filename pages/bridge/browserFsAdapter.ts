@@ -1,0 +1,223 @@
+import {
+  joinPath,
+  sortDirectoryEntries,
+  type DirectoryEntry,
+  type FileStatus,
+  type FsAdapter,
+  type FsEventCallback,
+  type StopWatching,
+} from './fsAdapter';
+import { startPollingWatch, type FileTable } from './pollingWatch';
+
+export const NO_DIRECTORY_MESSAGE = 'No directory selected. Call showDirectoryPicker() first.';
+export const BROWSER_POLL_INTERVAL_MS = 5000;
+
+export interface BrowserFsAdapterOptions {
+  /** How often `watch` walks the folder, in ms. Default 5000. */
+  pollIntervalMs?: number;
+}
+
+type PickerWindow = Window & {
+  showDirectoryPicker?: (options?: { mode?: 'read' | 'readwrite' }) => Promise<FileSystemDirectoryHandle>;
+};
+
+/** Whether this browser offers the File System Access API's directory picker. */
+export function browserHasDirectoryPicker(): boolean {
+  return typeof window !== 'undefined' && typeof (window as PickerWindow).showDirectoryPicker === 'function';
+}
+
+/**
+ * A folder picked through the File System Access API. Paths may begin with the folder's name
+ * (`vaultPath`), which is cut off; the rest is resolved handle by handle from the root.
+ */
+export class BrowserFsAdapter implements FsAdapter {
+  private root: FileSystemDirectoryHandle | null = null;
+  private vaultPath = '';
+  private readonly pollIntervalMs: number;
+
+  constructor(options: BrowserFsAdapterOptions = {}) {
+    this.pollIntervalMs = options.pollIntervalMs ?? BROWSER_POLL_INTERVAL_MS;
+  }
+
+  /** The picked folder's name; empty before a folder is picked. */
+  getVaultPath(): string {
+    return this.vaultPath;
+  }
+
+  hasRoot(): boolean {
+    return this.root !== null;
+  }
+
+  async readFile(path: string): Promise<string> {
+    return (await (await this.fileHandle(path, false)).getFile()).text();
+  }
+
+  async writeFile(path: string, content: string): Promise<void> {
+    await this.write(path, content);
+  }
+
+  async readBinaryFile(path: string): Promise<Uint8Array> {
+    const file = await (await this.fileHandle(path, false)).getFile();
+    return new Uint8Array(await file.arrayBuffer());
+  }
+
+  async writeBinaryFile(path: string, data: Uint8Array): Promise<void> {
+    await this.write(path, data as Uint8Array<ArrayBuffer>);
+  }
+
+  async deleteFile(path: string): Promise<void> {
+    const { parent, name } = await this.parentOf(path);
+    await parent.removeEntry(name);
+  }
+
+  async moveFile(from: string, to: string): Promise<void> {
+    // Moving a file onto itself would delete it after copying.
+    if (this.segments(from).join('/') === this.segments(to).join('/')) {
+      await this.fileHandle(from, false);
+      return;
+    }
+    await this.writeBinaryFile(to, await this.readBinaryFile(from));
+    await this.deleteFile(from);
+  }
+
+  async listDirectory(path: string): Promise<DirectoryEntry[]> {
+    const dir = await this.directoryHandle(this.segments(path), false);
+    const entries: DirectoryEntry[] = [];
+    const base = path.replace(/\/+$/, '');
+    for await (const [name, handle] of dir.entries()) {
+      entries.push({ name, path: joinPath(base, name), isDirectory: handle.kind === 'directory' });
+    }
+    return sortDirectoryEntries(entries);
+  }
+
+  async createDirectory(path: string): Promise<void> {
+    await this.directoryHandle(this.segments(path), true);
+  }
+
+  async deleteDirectory(path: string): Promise<void> {
+    const { parent, name } = await this.parentOf(path);
+    await parent.removeEntry(name, { recursive: true });
+  }
+
+  async exists(path: string): Promise<boolean> {
+    this.requireRoot();
+    const segments = this.segments(path);
+    if (segments.length === 0) return true;
+    const name = segments.pop() as string;
+    try {
+      const parent = await this.directoryHandle(segments, false);
+      try {
+        await parent.getFileHandle(name);
+      } catch {
+        await parent.getDirectoryHandle(name);
+      }
+      return true;
+    } catch {
+      return false;
+    }
+  }
+
+  async stat(path: string): Promise<FileStatus> {
+    const segments = this.segments(path);
+    const name = segments.pop();
+    const parent = await this.directoryHandle(segments, false);
+    if (name !== undefined) {
+      try {
+        const file = await (await parent.getFileHandle(name)).getFile();
+        const modified = new Date(file.lastModified);
+        return { size: file.size, createdAt: modified, modifiedAt: modified, isDirectory: false };
+      } catch {
+        await parent.getDirectoryHandle(name);
+      }
+    }
+    const now = new Date();
+    return { size: 0, createdAt: now, modifiedAt: new Date(now), isDirectory: true };
+  }
+
+  async watch(rootPath: string, callback: FsEventCallback): Promise<StopWatching> {
+    return startPollingWatch(() => this.snapshot(rootPath), callback, this.pollIntervalMs);
+  }
+
+  async showDirectoryPicker(): Promise<string | null> {
+    if (!browserHasDirectoryPicker()) return null;
+    try {
+      const handle = await (window as PickerWindow).showDirectoryPicker!({ mode: 'readwrite' });
+      this.root = handle;
+      this.vaultPath = handle.name;
+      return handle.name;
+    } catch {
+      // Cancelled by the user, or refused by the browser.
+      return null;
+    }
+  }
+
+  /** Every ".md" file under `rootPath` (skipping dot-directories), named from the vault folder. */
+  private async snapshot(rootPath: string): Promise<FileTable> {
+    const start = this.segments(rootPath);
+    const table: FileTable = new Map();
+    const visit = async (dir: FileSystemDirectoryHandle, segments: string[]): Promise<void> => {
+      for await (const [name, handle] of dir.entries()) {
+        if (handle.kind === 'directory') {
+          if (!name.startsWith('.')) await visit(handle as FileSystemDirectoryHandle, [...segments, name]);
+        } else if (name.endsWith('.md')) {
+          const file = await (handle as FileSystemFileHandle).getFile();
+          table.set([this.vaultPath, ...segments, name].filter(Boolean).join('/'), file.lastModified);
+        }
+      }
+    };
+    await visit(await this.directoryHandle(start, false), start);
+    return table;
+  }
+
+  private async write(path: string, data: string | Uint8Array<ArrayBuffer>): Promise<void> {
+    const handle = await this.fileHandle(path, true);
+    const writable = await handle.createWritable();
+    try {
+      await writable.write(data);
+      await writable.close();
+    } catch (error) {
+      // Aborting discards the partial write and keeps the previous contents.
+      await writable.abort().catch(() => undefined);
+      throw error;
+    }
+  }
+
+  /** The path relative to the root, split into segments, empty ones dropped. */
+  private segments(path: string): string[] {
+    let relative = path;
+    const prefix = this.vaultPath;
+    // Only a whole leading segment is the vault's name: "notes-old/a.md" keeps its "notes".
+    if (prefix && (relative === prefix || relative.startsWith(`${prefix}/`))) {
+      relative = relative.slice(prefix.length + 1);
+    }
+    return relative.split('/').filter((segment) => segment !== '');
+  }
+
+  private requireRoot(): FileSystemDirectoryHandle {
+    if (!this.root) throw new Error(NO_DIRECTORY_MESSAGE);
+    return this.root;
+  }
+
+  private async directoryHandle(segments: string[], create: boolean): Promise<FileSystemDirectoryHandle> {
+    let dir = this.requireRoot();
+    for (const segment of segments) dir = await dir.getDirectoryHandle(segment, { create });
+    return dir;
+  }
+
+  private async parentOf(path: string): Promise<{ parent: FileSystemDirectoryHandle; name: string }> {
+    this.requireRoot();
+    const segments = this.segments(path);
+    const name = segments.pop();
+    if (name === undefined) throw new Error(`Invalid file path: ${path}`);
+    return { parent: await this.directoryHandle(segments, false), name };
+  }
+
+  private async fileHandle(path: string, create: boolean): Promise<FileSystemFileHandle> {
+    this.requireRoot();
+    const segments = this.segments(path);
+    const name = segments.pop();
+    if (name === undefined) throw new Error(`Invalid file path: ${path}`);
+    const parent = await this.directoryHandle(segments, create);
+    return parent.getFileHandle(name, { create });
+  }
+}

@@ -1,0 +1,71 @@
+/** A change reported by an adapter's watch; `path` is in the adapter's own naming. */
+export interface FsEvent {
+  type: 'create' | 'modify' | 'delete';
+  path: string;
+}
+
+/** One direct child of a listed directory. */
+export interface DirectoryEntry {
+  /** Last path segment. */
+  name: string;
+  /** The entry's path in the adapter's naming. */
+  path: string;
+  isDirectory: boolean;
+}
+
+export interface FileStatus {
+  /** Bytes. */
+  size: number;
+  createdAt: Date;
+  modifiedAt: Date;
+  isDirectory: boolean;
+}
+
+export type FsEventCallback = (event: FsEvent) => void;
+
+/** Ends a watch. Calling it more than once is harmless. */
+export type StopWatching = () => void;
+
+/**
+ * The file-system contract that the storage provider works through. Every operation is
+ * asynchronous and fails with an `Error` carrying a message.
+ */
+export interface FsAdapter {
+  /** Whole file as UTF-8 text; fails when missing. */
+  readFile(path: string): Promise<string>;
+  /** Creates or replaces the file. */
+  writeFile(path: string, content: string): Promise<void>;
+  readBinaryFile(path: string): Promise<Uint8Array>;
+  /** Creates or replaces the file. */
+  writeBinaryFile(path: string, data: Uint8Array): Promise<void>;
+  deleteFile(path: string): Promise<void>;
+  /** Moves or renames a file; its bytes are unchanged. */
+  moveFile(from: string, to: string): Promise<void>;
+  /** Direct children: directories first, then each group by name in the platform's locale order. */
+  listDirectory(path: string): Promise<DirectoryEntry[]>;
+  /** Creates the directory and any missing parents. */
+  createDirectory(path: string): Promise<void>;
+  /** Removes the directory and everything in it. */
+  deleteDirectory(path: string): Promise<void>;
+  exists(path: string): Promise<boolean>;
+  /** Fails when nothing is there. */
+  stat(path: string): Promise<FileStatus>;
+  /** Reports changes of files under `rootPath` until the returned function is called. */
+  watch(rootPath: string, callback: FsEventCallback): Promise<StopWatching>;
+  /** Asks the user for a folder; null when cancelled or not possible. */
+  showDirectoryPicker(): Promise<string | null>;
+}
+
+/** Directories first, then by name in the platform's locale order. */
+export function sortDirectoryEntries(entries: DirectoryEntry[]): DirectoryEntry[] {
+  return entries.sort((a, b) => {
+    if (a.isDirectory !== b.isDirectory) return a.isDirectory ? -1 : 1;
+    return a.name.localeCompare(b.name);
+  });
+}
+
+/** `dir` + "/" + `name`; the name alone for the empty path, and no doubled "/". */
+export function joinPath(dir: string, name: string): string {
+  if (dir === '') return name;
+  return dir.endsWith('/') ? dir + name : `${dir}/${name}`;
+}
