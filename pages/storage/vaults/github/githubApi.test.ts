@@ -1,0 +1,73 @@
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { startFakeGitHub, type FakeGitHub } from '../../../../tests/support/fakeGitHub';
+import { createGitHubRepo, fetchGitHubAccount, NEW_REPO_DESCRIPTION, sanitizeRepoName } from './githubApi';
+import { GITHUB_API_URL, githubApiBaseUrl, TEST_GITHUB_API_URL_KEY } from './githubApiBase';
+import { takeGitHubTokenCookie } from './githubTokenCookie';
+
+const TOKEN = 'ghp_test_token';
+let github: FakeGitHub;
+
+beforeAll(async () => {
+  github = await startFakeGitHub({ tokens: [TOKEN], login: 'ada' });
+});
+afterAll(() => github.close());
+beforeEach(() => {
+  localStorage.setItem(TEST_GITHUB_API_URL_KEY, github.url);
+  github.requests.length = 0;
+});
+
+describe('GitHub calls', () => {
+  it('reads the user and the repositories most recently updated first, first page of 100', async () => {
+    github.addRepo({ name: 'old', updatedAt: '2024-01-01T00:00:00Z' });
+    github.addRepo({ name: 'fresh', private: true, updatedAt: '2025-02-01T00:00:00Z' });
+    const { user, repos } = await fetchGitHubAccount(TOKEN);
+    expect(user).toEqual({ login: 'ada', avatarUrl: github.avatarUrl });
+    expect(repos).toEqual([
+      { owner: 'ada', name: 'fresh', private: true },
+      { owner: 'ada', name: 'old', private: false },
+    ]);
+    const list = github.requests.find((r) => r.path === '/user/repos')!;
+    expect(list.query).toEqual({ sort: 'updated', per_page: '100', page: '1' });
+    expect(list.authorization).toBe(`token ${TOKEN}`);
+  });
+
+  it('creates a private repository with a first commit and the description', async () => {
+    const repo = await createGitHubRepo(TOKEN, 'brain');
+    expect(repo).toEqual({ owner: 'ada', name: 'brain', private: true });
+    expect(github.requests.at(-1)!.body).toEqual({ name: 'brain', private: true, auto_init: true, description: NEW_REPO_DESCRIPTION });
+    await expect(createGitHubRepo(TOKEN, 'brain')).rejects.toMatchObject({ status: 422 });
+  });
+
+  it('fails with GitHub status 401 for a wrong token', async () => {
+    await expect(fetchGitHubAccount('ghp_wrong')).rejects.toMatchObject({ status: 401 });
+  });
+});
+
+describe('GitHub base URL', () => {
+  it.each([
+    ['a loopback override', 'http://127.0.0.1:4010/', 'http://127.0.0.1:4010'],
+    ['no override', null, GITHUB_API_URL],
+    ['an override that is not loopback', 'https://evil.example', GITHUB_API_URL],
+  ])('uses %s', (_name, value, expected) => {
+    if (value === null) localStorage.removeItem(TEST_GITHUB_API_URL_KEY);
+    else localStorage.setItem(TEST_GITHUB_API_URL_KEY, value);
+    expect(githubApiBaseUrl()).toBe(expected);
+  });
+});
+
+describe('repository names and the sign-in cookie', () => {
+  it('turns every character GitHub refuses into a dash', () => {
+    expect(sanitizeRepoName('My notes/2025 ✨.v1_a-b')).toBe('My-notes-2025--.v1_a-b');
+  });
+
+  it('takes the sign-in token once and deletes the cookie; an empty cookie is left alone', () => {
+    document.cookie = 'theme=dark; path=/';
+    document.cookie = 'github_token=gho_abc=def; path=/';
+    expect(takeGitHubTokenCookie()).toBe('gho_abc=def');
+    expect(document.cookie).not.toContain('github_token');
+    expect(document.cookie).toContain('theme=dark');
+    expect(takeGitHubTokenCookie()).toBeNull();
+    document.cookie = 'github_token=; path=/';
+    expect(takeGitHubTokenCookie()).toBeNull();
+  });
+});

@@ -1,0 +1,181 @@
+/**
+ * First start to open vault in real Chromium over the built pages: onboarding, a local folder
+ * vault (the origin-private file system stands in for the folder picker, which cannot be answered
+ * headless), its notes listed, notes written into the real folder, and what a reload brings.
+ * Serves dist/ as it is; run `npx vite build` first.
+ */
+import { spawn, type ChildProcess } from 'node:child_process';
+import { existsSync, mkdirSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { join } from 'node:path';
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { launchChromium, type ChromiumSession } from '../support/browser';
+
+const ROOT = process.cwd();
+const SHOTS = join(ROOT, 'test-artifacts', 'screens');
+
+let server: ChildProcess | undefined;
+let serverErrors = '';
+let origin = '';
+let browser: ChromiumSession;
+let page: Page;
+const pageErrors: string[] = [];
+
+function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const probe = createServer();
+    probe.once('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const address = probe.address();
+      const port = typeof address === 'object' && address ? address.port : 0;
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+async function waitForServer(url: string, child: ChildProcess): Promise<void> {
+  const deadline = Date.now() + 30_000;
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null) throw new Error(`vite preview exited with ${child.exitCode}: ${serverErrors}`);
+    try {
+      if ((await fetch(url)).ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 150));
+  }
+  throw new Error(`vite preview did not answer at ${url}`);
+}
+
+/** Files of the origin-private "vault" folder, as "path: first line of the body". */
+async function vaultFiles(): Promise<string[]> {
+  return page.evaluate(async () => {
+    const out: string[] = [];
+    const walk = async (dir: FileSystemDirectoryHandle, prefix: string): Promise<void> => {
+      for await (const [name, handle] of dir.entries()) {
+        if (handle.kind === 'directory') {
+          if (name !== '.scrivlo') await walk(handle as FileSystemDirectoryHandle, `${prefix}${name}/`);
+        } else out.push(`${prefix}${name}`);
+      }
+    };
+    await walk(await (await navigator.storage.getDirectory()).getDirectoryHandle('vault'), '');
+    return out.sort();
+  });
+}
+
+async function shoot(name: string): Promise<void> {
+  for (const width of [1280, 800]) {
+    await page.setViewportSize({ width, height: 800 });
+    await page.waitForTimeout(250);
+    await page.screenshot({ path: join(SHOTS, `vaults-${name}-${width}.png`) });
+  }
+  await page.setViewportSize({ width: 1280, height: 800 });
+}
+
+const noteTitles = () => page.locator('.note-row__title').allTextContents();
+
+beforeAll(async () => {
+  if (!existsSync(join(ROOT, 'dist', 'editor.html'))) throw new Error('dist/ is missing: run `npx vite build` first');
+  mkdirSync(SHOTS, { recursive: true });
+  const port = await freePort();
+  server = spawn(
+    process.execPath,
+    ['node_modules/vite/bin/vite.js', 'preview', '--port', String(port), '--strictPort', '--host', '127.0.0.1', '--bypass-lock'],
+    { cwd: ROOT, stdio: ['ignore', 'ignore', 'pipe'] },
+  );
+  server.stderr?.on('data', (chunk: Buffer) => (serverErrors += chunk.toString()));
+  origin = `http://127.0.0.1:${port}`;
+  await waitForServer(origin, server);
+  browser = await launchChromium();
+  page = browser.page;
+  page.on('pageerror', (error) => pageErrors.push(error.message));
+  // The stand-in picker: a real directory handle of the origin-private file system.
+  await page.addInitScript(() => {
+    (window as unknown as { showDirectoryPicker: () => Promise<FileSystemDirectoryHandle> }).showDirectoryPicker = async () =>
+      (await navigator.storage.getDirectory()).getDirectoryHandle('vault', { create: true });
+  });
+  await page.goto(`${origin}/404`);
+  await page.evaluate(async () => {
+    const root = await (await navigator.storage.getDirectory()).getDirectoryHandle('vault', { create: true });
+    const write = async (dir: FileSystemDirectoryHandle, name: string, text: string) => {
+      const writable = await (await dir.getFileHandle(name, { create: true })).createWritable();
+      await writable.write(text);
+      await writable.close();
+    };
+    await write(root, 'welcome.md', '# Welcome\n\nThe first note.');
+    await write(
+      root,
+      'ideas.md',
+      "---\nid: 5f0c8b1e-1111-4222-8333-444455556666\npinned: true\ncreated: '2025-01-01T10:00:00.000Z'\nmodified: '2025-01-02T10:00:00.000Z'\n---\n# Ideas\n\nPinned.",
+    );
+    await write(await root.getDirectoryHandle('Work', { create: true }), 'meeting.md', '# Meeting\n\nRoadmap.');
+  });
+});
+
+afterAll(async () => {
+  try {
+    await browser?.close();
+  } finally {
+    if (server?.pid && server.exitCode === null) server.kill('SIGTERM');
+  }
+});
+
+describe('first start in a browser', () => {
+  it('leads through onboarding to a local folder vault and lists its notes', async () => {
+    await page.goto(`${origin}/editor`);
+    await page.getByRole('heading', { name: 'Welcome!' }).waitFor();
+    expect(await page.locator('.onboarding__segment--reached').count()).toBe(1);
+    await shoot('onboarding-welcome');
+    await page.getByRole('button', { name: 'Get Started' }).click();
+    await page.getByRole('heading', { name: 'Connect a repository' }).waitFor();
+    await shoot('onboarding-connect');
+    await page.getByRole('button', { name: /Use a local folder instead/ }).click();
+    await page.getByRole('heading', { name: "You're all set!" }).waitFor();
+    await shoot('onboarding-done');
+    await page.getByRole('button', { name: 'Open My Notes' }).click();
+
+    await page.locator('[data-screen="vault-browser"]').waitFor();
+    await expect.poll(noteTitles).toEqual(['★Ideas', 'Meeting', 'Welcome']);
+    expect(await page.locator('.folder-nav__row').allTextContents()).toEqual(['All Notes3', 'Work1']);
+    expect(await page.locator('.vault-switcher__button').textContent()).toBe('vault');
+    const registry = await page.evaluate(() => JSON.parse(localStorage.getItem('scrivlo-vaults') ?? 'null'));
+    expect(registry.state.vaults).toEqual([{ id: registry.state.activeVaultId, name: 'vault', storageType: 'filesystem', vaultPath: 'vault' }]);
+    await page.getByText('Welcome', { exact: true }).click();
+    await page.locator('.note-pane__content').getByText('The first note.').waitFor();
+    await shoot('browser');
+  });
+
+  it('writes new and moved notes into the chosen folder', async () => {
+    await page.locator('.note-list__header').getByRole('button', { name: 'New note' }).click();
+    await expect.poll(noteTitles).toEqual(['★Ideas', 'Untitled', 'Meeting', 'Welcome']);
+    await page.locator('.note-row', { hasText: 'Welcome' }).click({ button: 'right' });
+    await page.getByRole('menuitem', { name: 'Move to...' }).click();
+    await shoot('note-menu');
+    await page.getByRole('menuitem', { name: 'Work' }).click();
+    await page.getByText('Moved to Work').waitFor();
+    await expect.poll(vaultFiles).toEqual(['Work/meeting.md', 'Work/welcome.md', 'ideas.md', 'untitled.md']);
+    await page.locator('.folder-nav__row', { hasText: 'Work' }).click({ button: 'right' });
+    await shoot('folder-menu');
+    await page.keyboard.press('Escape');
+    expect(await page.locator('.folder-menu').count()).toBe(0);
+  });
+});
+
+describe('after a reload', () => {
+  it('skips onboarding and asks for the folder again, since the browser dropped access', async () => {
+    await page.reload();
+    await page.getByRole('heading', { name: 'Could not open vault' }).waitFor();
+    expect(await page.getByText('Welcome!').count()).toBe(0);
+    expect(await page.locator('.vault-screen__message').textContent()).toBe(
+      'Scrivlo no longer has access to the folder "vault". Choose it again to continue.',
+    );
+    await shoot('reload-choose-folder');
+    await page.getByRole('button', { name: 'Choose Folder Again' }).click();
+    await expect.poll(noteTitles).toEqual(['★Ideas', 'Welcome', 'Untitled', 'Meeting']);
+  });
+
+  it('raised no page errors', () => {
+    expect(pageErrors).toEqual([]);
+  });
+});

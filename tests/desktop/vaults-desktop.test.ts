@@ -1,0 +1,156 @@
+/**
+ * Vaults in the real desktop window, driven through WebKitWebDriver: onboarding with a local
+ * folder (the host's test-only SCRIVLO_TEST_PICK_FOLDER answers the folder picker), the vault
+ * opening again after a restart of the app, and the GitHub token entered in the app kept in the
+ * system keyring instead of local storage.
+ *
+ * Needs the built executable with a current bundle (`npx vite build`, then build the host) and a
+ * desktop session:
+ *   scripts/desktop-session.sh npx vitest run --project browser tests/desktop/vaults-desktop.test.ts
+ */
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { isRunning, startDriver, type Driver, type DriverSession } from './webDriver';
+
+const BINARY = resolve(process.env.SCRIVLO_BINARY ?? 'build/host/gtk/scrivlo');
+const ARTIFACTS = resolve('test-artifacts/desktop');
+const TOKEN = 'ghp_desktopKeyringCheck123';
+const SECRET_NAME = 'scrivlo-github.token';
+
+async function waitFor<T>(what: string, probe: () => Promise<T | undefined | null | false>, timeoutMs = 20_000): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await probe().catch(() => undefined);
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`Timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 150));
+  }
+}
+
+/** Starts the app and goes from its start page to the editor. */
+async function openEditor(driver: Driver): Promise<DriverSession> {
+  const session = await driver.newSession(BINARY);
+  await waitFor('the start page', () => session.execute<boolean>(`return document.readyState === 'complete' && !!window.__scrivloHost`));
+  // As a user would: the landing page's "Open Editor" link.
+  await waitFor('the landing page', () => session.execute<boolean>(`return !!document.querySelector('a[href="/editor"]')`));
+  await session.click('a[href="/editor"]');
+  await waitFor('the editor page', () => session.execute<boolean>(`return location.pathname === '/editor' && document.readyState === 'complete'`));
+  return session;
+}
+
+const screen = (session: DriverSession) =>
+  session.execute<string | null>(`return document.querySelector('[data-screen]')?.getAttribute('data-screen') ?? null`);
+
+const noteTitles = (session: DriverSession) =>
+  session.execute<string[]>(`return Array.from(document.querySelectorAll('.note-row__title'), (el) => el.textContent)`);
+
+async function clickButton(session: DriverSession, text: string): Promise<void> {
+  const found = await session.execute<boolean>(
+    `const b = Array.from(document.querySelectorAll('button')).find((el) => el.textContent.trim().startsWith(arguments[0]));
+     if (!b) return false;
+     b.setAttribute('data-test-target', '1');
+     return true;`,
+    text,
+  );
+  if (!found) throw new Error(`No button "${text}" on the screen`);
+  await session.click('[data-test-target="1"]');
+  await session.execute(`document.querySelector('[data-test-target="1"]')?.removeAttribute('data-test-target')`);
+}
+
+async function shot(session: DriverSession, name: string): Promise<void> {
+  mkdirSync(ARTIFACTS, { recursive: true });
+  writeFileSync(join(ARTIFACTS, `vaults-${name}.png`), await session.screenshot());
+}
+
+describe('vaults in the desktop window', () => {
+  let root: string;
+  let vault: string;
+  let driver: Driver | undefined;
+  let session: DriverSession | undefined;
+
+  beforeAll(async () => {
+    if (!existsSync(BINARY)) throw new Error(`The desktop executable ${BINARY} is missing: build the host first`);
+    if (!process.env.DISPLAY || !process.env.DBUS_SESSION_BUS_ADDRESS) {
+      throw new Error('The desktop tests need a display, a session bus and a keyring: run them through scripts/desktop-session.sh');
+    }
+    root = mkdtempSync(join(tmpdir(), 'scrivlo-vaults-'));
+    vault = join(root, 'Field Notes');
+    mkdirSync(join(vault, 'Work'), { recursive: true });
+    writeFileSync(join(vault, 'welcome.md'), '# Welcome\n\nFrom the disk.\n');
+    writeFileSync(join(vault, 'Work', 'plan.md'), '# Plan\n\nSteps.\n');
+    const dirs = ['data', 'cache', 'config'].map((d) => join(root, 'profile', d));
+    for (const dir of dirs) mkdirSync(dir, { recursive: true });
+    driver = await startDriver({
+      ...process.env,
+      XDG_DATA_HOME: dirs[0],
+      XDG_CACHE_HOME: dirs[1],
+      XDG_CONFIG_HOME: dirs[2],
+      SCRIVLO_TEST_PICK_FOLDER: vault,
+    });
+  });
+
+  afterAll(async () => {
+    await session?.close();
+    await driver?.stop();
+    if (root) rmSync(root, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  });
+
+  it('sets up a local folder vault through onboarding and lists its notes', async () => {
+    session = await openEditor(driver!);
+    await waitFor('onboarding', async () => (await screen(session!)) === 'onboarding');
+    await clickButton(session, 'Get Started');
+    await clickButton(session, 'Use a local folder instead');
+    await waitFor('the last step', () => session!.execute<boolean>(`return document.body.textContent.includes("You're all set!")`));
+    expect(await session.execute(`return document.querySelector('.vault-box__value').textContent`)).toBe(vault);
+    await clickButton(session, 'Open My Notes');
+    await waitFor('the notes', async () => (await noteTitles(session!)).length === 2);
+    expect((await noteTitles(session)).sort()).toEqual(['Plan', 'Welcome']);
+    expect(await session.execute(`return document.querySelector('.vault-switcher__button').textContent`)).toBe('Field Notes');
+    expect(readdirSync(vault)).toContain('.scrivlo');
+    await shot(session, 'opened');
+  });
+
+  it('keeps a GitHub token entered in the app in the keyring, not in local storage', async () => {
+    await session!.click('.vault-switcher__button');
+    await clickButton(session!, 'Add Vault');
+    await clickButton(session!, 'GitHub Repository');
+    await session!.execute(
+      `const input = document.querySelector('[role="dialog"] input[type="password"]');
+       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[0]);
+       input.dispatchEvent(new Event('input', { bubbles: true }));`,
+      TOKEN,
+    );
+    // GitHub itself is out of reach here: the token is stored before the repositories are asked for.
+    await clickButton(session!, 'Connect');
+    const stored = await waitFor('the token in the keyring', () =>
+      session!.execute<string | null>(`return window.__scrivloHost.invoke('secrets.get', { name: arguments[0] })`, SECRET_NAME),
+    );
+    expect(stored).toBe(TOKEN);
+    const documentText = await session!.execute<string>(`return localStorage.getItem('scrivlo-github') ?? ''`);
+    expect(documentText).not.toContain(TOKEN);
+    expect(JSON.parse(documentText).state).not.toHaveProperty('token');
+    if (existsSync('/usr/bin/secret-tool')) {
+      expect(execFileSync('secret-tool', ['lookup', 'name', SECRET_NAME], { encoding: 'utf8' })).toBe(TOKEN);
+    }
+  });
+
+  it('opens the same vault again after a restart, without onboarding', async () => {
+    const pid = session!.appPid();
+    await session!.close();
+    session = undefined;
+    if (pid) await waitFor(`the app ${pid} to end`, async () => !isRunning(pid), 10_000);
+
+    session = await openEditor(driver!);
+    await waitFor('the vault', async () => (await screen(session!)) === 'vault-browser');
+    await waitFor('the notes', async () => (await noteTitles(session!)).length === 2);
+    expect(await session.execute(`return document.body.textContent.includes('Welcome!')`)).toBe(false);
+    const registry = JSON.parse(await session.execute<string>(`return localStorage.getItem('scrivlo-vaults')`));
+    expect(registry.state.vaults).toEqual([{ id: registry.state.activeVaultId, name: 'Field Notes', storageType: 'filesystem', vaultPath: vault }]);
+    // The token came back from the keyring into the running app.
+    expect(await session.execute(`return window.__scrivloHost.invoke('secrets.get', { name: arguments[0] })`, SECRET_NAME)).toBe(TOKEN);
+    await shot(session, 'reopened');
+  });
+});
