@@ -1,0 +1,139 @@
+#include "dispatcher.h"
+
+#include <atomic>
+#include <exception>
+
+#include "methods.h"
+#include "params.h"
+#include "permissions.h"
+#include "process_runner.h"
+#include "watch_service.h"
+#include "work_queue.h"
+
+namespace scrivlo::core {
+
+namespace {
+
+using nlohmann::json;
+
+std::string serialise(const json& value) {
+  // Process output and file names may hold bytes that are not UTF-8: replace, never throw.
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+json watch_payload(std::int64_t id, const change_batch& batch) {
+  return json{{"watchId", id}, {"kind", to_string(batch.kind)}, {"paths", batch.paths}};
+}
+
+}  // namespace
+
+struct dispatcher::impl {
+  platform& host;
+  process_runner processes;
+  watch_service watches;
+  services svc{host, watches, processes};
+  // Tasks posted to the UI loop may run after the dispatcher is gone; they check this first.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  // Declared last so they are joined first, while everything their tasks use still exists.
+  serial_queue fs_queue;
+  task_group threads;
+
+  explicit impl(platform& p)
+      : host(p), watches([&p](std::int64_t id, std::vector<change_batch> batches) {
+          p.post([&p, id, batches = std::move(batches)] {
+            for (const auto& batch : batches) p.emit_event("fs-watch", watch_payload(id, batch));
+          });
+        }) {}
+
+  ~impl() {
+    *alive = false;
+    processes.terminate_all();
+  }
+
+  // Hands the reply to the UI thread; `done` fires at most once.
+  done_fn completion(json id, reply_fn reply) {
+    auto fired = std::make_shared<std::atomic<bool>>(false);
+    return [host = &host, id = std::move(id), reply = std::move(reply), fired](result<json> r) {
+      if (fired->exchange(true)) return;
+      json envelope =
+          r ? json{{"id", id}, {"ok", std::move(*r)}}
+            : json{{"id", id}, {"error", {{"code", r.err().code}, {"message", r.err().message}}}};
+      host->post([reply, text = serialise(envelope)] { reply(text); });
+    };
+  }
+
+  // The one boundary where exceptions stop: whatever a handler throws becomes an error reply.
+  static void guarded(const method_spec& method, const json& params, services& svc, done_fn done) {
+    try {
+      method.run(params, svc, done);
+    } catch (const invalid_params& e) {
+      done(error{"invalid_params", e.what()});
+    } catch (const std::exception& e) {
+      done(error{"internal", std::string(method.name) + " failed: " + e.what()});
+    } catch (...) {
+      done(error{"internal", std::string(method.name) + " failed"});
+    }
+  }
+};
+
+dispatcher::dispatcher(platform& host) : m_impl(std::make_unique<impl>(host)) {}
+
+dispatcher::~dispatcher() = default;
+
+void dispatcher::dispatch(std::string_view request_json, reply_fn reply) {
+  json request = json::parse(request_json, nullptr, false);
+  if (request.is_discarded() || !request.is_object()) {
+    m_impl->completion(nullptr, std::move(reply))(
+        error{"bad_request", "Malformed request: expected a JSON object {id, method, params}"});
+    return;
+  }
+  json id = request.contains("id") ? request["id"] : json();
+  done_fn done =
+      m_impl->completion(id.is_number() || id.is_string() ? id : json(), std::move(reply));
+  if (!id.is_number() && !id.is_string()) {
+    done(error{"bad_request", "Malformed request: \"id\" must be a number or a string"});
+    return;
+  }
+  auto method_it = request.find("method");
+  if (method_it == request.end() || !method_it->is_string()) {
+    done(error{"bad_request", "Malformed request: \"method\" must be a string"});
+    return;
+  }
+  const std::string name = method_it->get<std::string>();
+  const method_spec* method = find_method(name);
+  if (method == nullptr) {
+    done(error{"unknown_method", "Unknown method: " + name});
+    return;
+  }
+  if (find_permission(name) == nullptr) {
+    done(error{"not_permitted", "Method not permitted: " + name});
+    return;
+  }
+  json params = request.contains("params") ? std::move(request["params"]) : json::object();
+  if (!params.is_object()) {
+    done(error{"invalid_params", "Invalid params for " + name + ": params must be an object"});
+    return;
+  }
+
+  auto task = [method, params = std::move(params), done, svc = &m_impl->svc] {
+    impl::guarded(*method, params, *svc, done);
+  };
+  switch (method->where) {
+    case run_on::ui:
+      m_impl->host.post([task = std::move(task), alive = m_impl->alive, done] {
+        if (*alive)
+          task();
+        else
+          done(error{"shutting_down", "The host is shutting down"});
+      });
+      break;
+    case run_on::fs_queue:
+      m_impl->fs_queue.push(std::move(task));
+      break;
+    case run_on::own_thread:
+      m_impl->threads.spawn(std::move(task));
+      break;
+  }
+}
+
+}  // namespace scrivlo::core

@@ -1,0 +1,42 @@
+// The file-system service: plain POSIX calls, absolute paths, errors that name the path and the
+// operating system's reason ("Failed to read /x/y.md: No such file or directory").
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "result.h"
+
+namespace scrivlo::core::fs_ops {
+
+struct dir_entry {
+  std::string name;
+  bool is_directory = false;  // symbolic links are followed for both flags
+  bool is_file = false;
+};
+
+struct file_status {
+  std::uint64_t size = 0;
+  std::optional<std::int64_t> birthtime_ms;  // nullopt when the file system does not record it
+  std::optional<std::int64_t> mtime_ms;
+  bool is_directory = false;
+  bool is_file = false;
+};
+
+result<std::string> read_file(const std::string& path);
+// Fails on bytes that are not UTF-8 rather than handing back mangled text.
+result<std::string> read_text_file(const std::string& path);
+result<void> write_file(const std::string& path, std::string_view data);
+result<void> make_directory(const std::string& path, bool recursive);
+// Sorted by name (byte order).
+result<std::vector<dir_entry>> read_directory(const std::string& path);
+result<void> rename_path(const std::string& from, const std::string& to);
+result<void> remove_path(const std::string& path, bool recursive);
+bool exists(const std::string& path);
+result<file_status> stat_path(const std::string& path);
+result<void> copy_file(const std::string& from, const std::string& to);
+
+}  // namespace scrivlo::core::fs_ops

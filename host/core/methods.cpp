@@ -1,0 +1,224 @@
+#include "methods.h"
+
+#include "app_info.h"
+#include "fs_ops.h"
+#include "params.h"
+#include "permissions.h"
+#include "text_codec.h"
+
+namespace scrivlo::core {
+
+namespace {
+
+using nlohmann::json;
+
+// Adapts a synchronous service call to a completion.
+template <class T, class F>
+void finish(done_fn& done, result<T> r, F&& to_value) {
+  if (r)
+    done(json(to_value(*r)));
+  else
+    done(r.err());
+}
+
+void finish(done_fn& done, result<void> r) {
+  if (r)
+    done(json(nullptr));
+  else
+    done(r.err());
+}
+
+void app_info_method(const json&, services&, done_fn done) {
+  done(json{{"name", app_info::name},
+            {"version", app_info::version},
+            {"identifier", app_info::identifier},
+            {"platform", app_info::platform}});
+}
+
+void read_text_file(const json& params, services&, done_fn done) {
+  param_reader p("fs.readTextFile", params);
+  finish(done, fs_ops::read_text_file(p.path("path")), [](std::string& s) { return std::move(s); });
+}
+
+void read_file(const json& params, services&, done_fn done) {
+  param_reader p("fs.readFile", params);
+  finish(done, fs_ops::read_file(p.path("path")), [](std::string& s) { return base64_encode(s); });
+}
+
+void write_text_file(const json& params, services&, done_fn done) {
+  param_reader p("fs.writeTextFile", params);
+  std::string path = p.path("path");
+  finish(done, fs_ops::write_file(path, p.string("contents")));
+}
+
+void write_file(const json& params, services&, done_fn done) {
+  param_reader p("fs.writeFile", params);
+  std::string path = p.path("path");
+  auto bytes = base64_decode(p.string("data"));
+  if (!bytes) p.fail("data", "is not valid Base64");
+  finish(done, fs_ops::write_file(path, *bytes));
+}
+
+void mkdir_method(const json& params, services&, done_fn done) {
+  param_reader p("fs.mkdir", params);
+  std::string path = p.path("path");
+  finish(done, fs_ops::make_directory(path, p.boolean("recursive")));
+}
+
+void read_dir(const json& params, services&, done_fn done) {
+  param_reader p("fs.readDir", params);
+  finish(done, fs_ops::read_directory(p.path("path")), [](std::vector<fs_ops::dir_entry>& entries) {
+    json list = json::array();
+    for (auto& e : entries)
+      list.push_back(
+          {{"name", std::move(e.name)}, {"isDirectory", e.is_directory}, {"isFile", e.is_file}});
+    return list;
+  });
+}
+
+void rename_method(const json& params, services&, done_fn done) {
+  param_reader p("fs.rename", params);
+  std::string from = p.path("from");
+  finish(done, fs_ops::rename_path(from, p.path("to")));
+}
+
+void remove_method(const json& params, services&, done_fn done) {
+  param_reader p("fs.remove", params);
+  std::string path = p.path("path");
+  finish(done, fs_ops::remove_path(path, p.boolean("recursive")));
+}
+
+void exists_method(const json& params, services&, done_fn done) {
+  param_reader p("fs.exists", params);
+  done(json(fs_ops::exists(p.path("path"))));
+}
+
+void stat_method(const json& params, services&, done_fn done) {
+  param_reader p("fs.stat", params);
+  finish(done, fs_ops::stat_path(p.path("path")), [](fs_ops::file_status& s) {
+    auto optional_ms = [](const std::optional<std::int64_t>& ms) {
+      return ms ? json(*ms) : json(nullptr);
+    };
+    return json{{"size", s.size},
+                {"birthtimeMs", optional_ms(s.birthtime_ms)},
+                {"mtimeMs", optional_ms(s.mtime_ms)},
+                {"isDirectory", s.is_directory},
+                {"isFile", s.is_file}};
+  });
+}
+
+void copy_file(const json& params, services&, done_fn done) {
+  param_reader p("fs.copyFile", params);
+  std::string from = p.path("from");
+  finish(done, fs_ops::copy_file(from, p.path("to")));
+}
+
+void watch_method(const json& params, services& svc, done_fn done) {
+  param_reader p("fs.watch", params);
+  std::string path = p.path("path");
+  bool recursive = p.boolean("recursive");
+  std::int64_t delay = p.integer("delayMs");
+  if (delay < 0 || delay > 60000) p.fail("delayMs", "must be between 0 and 60000");
+  finish(done, svc.watches.watch(path, recursive, static_cast<int>(delay)),
+         [](std::int64_t id) { return id; });
+}
+
+void unwatch_method(const json& params, services& svc, done_fn done) {
+  param_reader p("fs.unwatch", params);
+  finish(done, svc.watches.unwatch(p.integer("watchId")));
+}
+
+void dialog_open(const json& params, services& svc, done_fn done) {
+  param_reader p("dialog.open", params);
+  bool directory = p.boolean("directory");
+  bool multiple = p.boolean("multiple");
+  std::string title = p.string("title");
+  if (!directory || multiple) {
+    done(error{"unsupported", "dialog.open supports picking a single folder only"});
+    return;
+  }
+  svc.host.pick_folder(
+      title, [done](std::optional<std::string> path) { done(path ? json(*path) : json(nullptr)); });
+}
+
+void process_run(const json& params, services& svc, done_fn done) {
+  param_reader p("process.run", params);
+  std::string program = p.string("program");
+  if (!program_allowed(program)) {
+    done(error{"not_allowed", "Program not allowed: " + program});
+    return;
+  }
+  auto args = p.string_list("args");
+  for (const auto& arg : args)
+    if (arg.find('\0') != std::string::npos) p.fail("args", "must not contain NUL characters");
+  std::string cwd = p.path("cwd");
+  finish(done, svc.processes.run(program, args, cwd), [](process_output& out) {
+    return json{{"code", out.code}, {"stdout", std::move(out.out)}, {"stderr", std::move(out.err)}};
+  });
+}
+
+void event_emit(const json& params, services& svc, done_fn done) {
+  param_reader p("event.emit", params);
+  std::string event = p.string("event");
+  if (event.empty()) p.fail("event", "must not be empty");
+  svc.host.page_event(event, p.value("payload"));
+  done(json(nullptr));
+}
+
+std::string secret_name(const param_reader& p) {
+  std::string name = p.string("name");
+  if (name.empty()) p.fail("name", "must not be empty");
+  return name;
+}
+
+void secrets_set(const json& params, services& svc, done_fn done) {
+  param_reader p("secrets.set", params);
+  std::string name = secret_name(p);
+  svc.host.secret_set(name, p.string("value"), [done](result<void> r) mutable { finish(done, r); });
+}
+
+void secrets_get(const json& params, services& svc, done_fn done) {
+  param_reader p("secrets.get", params);
+  svc.host.secret_get(secret_name(p), [done](result<std::optional<std::string>> r) mutable {
+    finish(done, std::move(r),
+           [](std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); });
+  });
+}
+
+void secrets_delete(const json& params, services& svc, done_fn done) {
+  param_reader p("secrets.delete", params);
+  svc.host.secret_delete(secret_name(p), [done](result<void> r) mutable { finish(done, r); });
+}
+
+constexpr method_spec k_methods[] = {
+    {"app.info", run_on::ui, app_info_method},
+    {"fs.readTextFile", run_on::fs_queue, read_text_file},
+    {"fs.readFile", run_on::fs_queue, read_file},
+    {"fs.writeTextFile", run_on::fs_queue, write_text_file},
+    {"fs.writeFile", run_on::fs_queue, write_file},
+    {"fs.mkdir", run_on::fs_queue, mkdir_method},
+    {"fs.readDir", run_on::fs_queue, read_dir},
+    {"fs.rename", run_on::fs_queue, rename_method},
+    {"fs.remove", run_on::fs_queue, remove_method},
+    {"fs.exists", run_on::fs_queue, exists_method},
+    {"fs.stat", run_on::fs_queue, stat_method},
+    {"fs.copyFile", run_on::fs_queue, copy_file},
+    {"fs.watch", run_on::fs_queue, watch_method},
+    {"fs.unwatch", run_on::fs_queue, unwatch_method},
+    {"dialog.open", run_on::ui, dialog_open},
+    {"process.run", run_on::own_thread, process_run},
+    {"event.emit", run_on::ui, event_emit},
+    {"secrets.set", run_on::ui, secrets_set},
+    {"secrets.get", run_on::ui, secrets_get},
+    {"secrets.delete", run_on::ui, secrets_delete},
+};
+
+}  // namespace
+
+const method_spec* find_method(std::string_view name) {
+  for (const auto& m : k_methods)
+    if (m.name == name) return &m;
+  return nullptr;
+}
+
+}  // namespace scrivlo::core

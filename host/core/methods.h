@@ -1,0 +1,40 @@
+// The bridge methods: for each name, where it runs and what it does with its params.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform.h"
+#include "process_runner.h"
+#include "result.h"
+#include "watch_service.h"
+
+namespace scrivlo::core {
+
+struct services {
+  platform& host;
+  watch_service& watches;
+  process_runner& processes;
+};
+
+enum class run_on {
+  ui,          // a fresh turn of the UI loop (platform calls, quick answers)
+  fs_queue,    // the ordered file-system worker
+  own_thread,  // a thread of its own (child processes)
+};
+
+// Must be called exactly once, from any thread.
+using done_fn = std::function<void(result<nlohmann::json>)>;
+
+struct method_spec {
+  std::string_view name;
+  run_on where;
+  // May throw (invalid_params or anything else); the dispatcher turns it into an error reply.
+  void (*run)(const nlohmann::json& params, services& svc, done_fn done);
+};
+
+const method_spec* find_method(std::string_view name);
+
+}  // namespace scrivlo::core
