@@ -1,0 +1,199 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { MemoryFsAdapter } from '../../tests/support/memoryFsAdapter';
+import { FileSystemProvider } from './fileSystemProvider';
+import { noteFile, openMemoryVault, ROOT } from './testing/memoryVault';
+
+afterEach(() => {
+  vi.restoreAllMocks();
+});
+
+function pathsOf(provider: FileSystemProvider): string[] {
+  return provider
+    .getNotes()
+    .map((note) => provider.getNoteFilePath(note.id)!)
+    .sort();
+}
+
+describe('opening a vault', () => {
+  it('creates the metadata folder, the trash and a default vault.json', async () => {
+    const { fs, read } = await openMemoryVault();
+    expect(await fs.exists(`${ROOT}/.scrivlo/trash`)).toBe(true);
+    const config = JSON.parse(await read('.scrivlo/vault.json'));
+    expect(config).toEqual({
+      version: 1,
+      name: 'My Notes',
+      createdAt: expect.stringMatching(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/),
+      settings: { trashRetentionDays: 30, ignorePatterns: ['node_modules', '.git', '.DS_Store'] },
+    });
+    expect(await read('.scrivlo/vault.json')).toMatch(/^\{\n {2}"version": 1,[\s\S]*\}$/);
+  });
+
+  it.each([
+    ['.scrivlo/vault.json', '{"version": 1,'],
+    ['.scrivlo/folder-meta.json', '{"folders": {"a": }}'],
+  ])('fails with the parser message when %s is malformed, and leaves it alone', async (path, text) => {
+    const fs = new MemoryFsAdapter();
+    fs.seed({ [`${ROOT}/${path}`]: text });
+    let parserMessage = '';
+    try {
+      JSON.parse(text);
+    } catch (error) {
+      parserMessage = (error as Error).message;
+    }
+    await expect(new FileSystemProvider(fs).initialize(ROOT)).rejects.toThrow(parserMessage);
+    expect(await fs.readFile(`${ROOT}/${path}`)).toBe(text);
+  });
+
+  it('fails on a vault folder that does not exist, without creating it', async () => {
+    const fs = new MemoryFsAdapter();
+    await expect(new FileSystemProvider(fs).initialize('/gone')).rejects.toThrow('Vault folder not found: /gone');
+    expect(await fs.exists('/gone')).toBe(false);
+  });
+
+  it('opens a repository root (the empty vault path), creating vault.json through the adapter', async () => {
+    const fs = new MemoryFsAdapter();
+    fs.seed({ '/notes/a.md': noteFile('a', '# A') });
+    const provider = new FileSystemProvider(fs);
+    await provider.initialize('');
+    expect(provider.vaultPath).toBe('');
+    expect(provider.getNoteFilePath('a')).toBe('notes/a.md');
+    expect(JSON.parse(await fs.readFile('/.scrivlo/vault.json')).version).toBe(1);
+  });
+
+  it('indexes note files by the walking rules', async () => {
+    const files = Object.fromEntries(
+      [
+        'a.md',
+        'notes/b.md',
+        'notes/deep/c.md',
+        '.hidden/d.md',
+        'node_modules/e.md',
+        '.scrivlo/f.md',
+        '_templates/g.md',
+        'notes/_templates/h.md',
+        'notes/.scrivlo/i.md',
+        'UPPER.MD',
+        'readme.txt',
+      ].map((path, i) => [path, noteFile(`id-${i}`, `# Note ${i}\n`)]),
+    );
+    const { provider } = await openMemoryVault(files);
+    expect(pathsOf(provider)).toEqual(['.hidden/d.md', 'a.md', 'notes/b.md', 'notes/deep/c.md']);
+    const b = provider.getNotes().find((n) => n.id === 'id-1')!;
+    expect(b).toMatchObject({ title: 'Note 1', folderPath: 'notes', preview: 'Note 1' });
+  });
+
+  it('uses the ignore list of vault.json instead of the default one', async () => {
+    const { provider } = await openMemoryVault({
+      '.scrivlo/vault.json': JSON.stringify({ version: 1, name: 'V', createdAt: '', settings: { ignorePatterns: ['drafts'] } }),
+      'drafts/a.md': noteFile('a', '# A'),
+      'node_modules/b.md': noteFile('b', '# B'),
+    });
+    expect(pathsOf(provider)).toEqual(['node_modules/b.md']);
+  });
+
+  it('keeps the file indexed last when two files carry the same id', async () => {
+    const { provider } = await openMemoryVault({
+      'a/copy.md': noteFile('same', '# First'),
+      'b/copy.md': noteFile('same', '# Second'),
+    });
+    expect(provider.getNotes().map((n) => n.title)).toEqual(['Second']);
+    expect(provider.getNoteFilePath('same')).toBe('b/copy.md');
+  });
+
+  it('gives a file without front matter the file times and a new id at every indexing', async () => {
+    const { fs, provider } = await openMemoryVault({ 'plain.md': 'Just text' });
+    const status = await fs.stat(`${ROOT}/plain.md`);
+    const [first] = provider.getNotes();
+    expect(first).toMatchObject({ title: 'plain', createdAt: status.createdAt.toISOString(), updatedAt: status.modifiedAt.toISOString() });
+    await provider.rebuildIndex();
+    const [second] = provider.getNotes();
+    expect(second.id).not.toBe(first.id);
+    expect(await fs.readFile(`${ROOT}/plain.md`)).toBe('Just text');
+  });
+
+  it('reports progress as n of m, ending with every file read', async () => {
+    const fs = new MemoryFsAdapter();
+    fs.seed(Object.fromEntries(Array.from({ length: 40 }, (_, i) => [`${ROOT}/n${i}.md`, noteFile(`n${i}`, '# N')])));
+    const progress: [number, number][] = [];
+    await new FileSystemProvider(fs).initialize(ROOT, { onProgress: ({ done, total }) => progress.push([done, total]) });
+    expect(progress[0]).toEqual([0, 40]);
+    expect(progress.at(-1)).toEqual([40, 40]);
+    expect(progress.every(([done, total], i) => total === 40 && (i === 0 || done >= progress[i - 1][0]))).toBe(true);
+  });
+
+  it('reads each note file once and fills the search cache from that reading', async () => {
+    const { fs, provider } = await openMemoryVault(
+      { 'a.md': noteFile('a', '# Alpha\n\nThe **quick** brown fox'), 'b.md': noteFile('b', '# Beta') },
+      { cache: true },
+    );
+    // vault.json did not exist (it was written), so these are the two note files.
+    expect(fs.calls.readFile).toBe(2);
+    expect(await provider.searchNotes('QUICK BROWN')).toEqual([
+      { note: expect.objectContaining({ id: 'a', title: 'Alpha' }), snippet: 'Alpha\n\nThe quick brown fox' },
+    ]);
+  });
+});
+
+describe('opening a vault with bad files', () => {
+  const text = new TextEncoder();
+
+  it.each([
+    ['malformed front matter', text.encode('---\ntags: [unclosed\n---\n# Broken\n')],
+    ['a front matter in an unknown language', text.encode('---coffee\nx = 1\n---\nBody')],
+    ['invalid UTF-8', Uint8Array.from([...text.encode('# Caf'), 0xe9, 0x20, 0xff, 0x0a])],
+    ['a binary file named .md', Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13])],
+  ])('skips %s with a warning and leaves the file untouched', async (_case, bytes) => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const { fs, provider } = await openMemoryVault({ 'bad.md': bytes, 'good.md': noteFile('good', '# Good') });
+    expect(provider.getNotes().map((n) => n.id)).toEqual(['good']);
+    expect(warn).toHaveBeenCalledWith('Failed to index file: bad.md', expect.any(Error));
+    expect(await fs.readBinaryFile(`${ROOT}/bad.md`)).toEqual(bytes);
+
+    // A new note of the same name never lands on the file that could not be indexed.
+    const created = await provider.createNote({ title: 'Bad' });
+    expect(provider.getNoteFilePath(created.id)).toBe('bad-2.md');
+    expect(await fs.readBinaryFile(`${ROOT}/bad.md`)).toEqual(bytes);
+  });
+
+  it('skips a folder it cannot read with a warning and indexes the rest', async () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const fs = new MemoryFsAdapter();
+    fs.seed({ [`${ROOT}/private/a.md`]: noteFile('a', '# A'), [`${ROOT}/open/b.md`]: noteFile('b', '# B') });
+    fs.failWhen('listDirectory', `${ROOT}/private`, "EACCES: permission denied, scandir '/vault/private'");
+    const provider = new FileSystemProvider(fs);
+    await provider.initialize(ROOT);
+    expect(provider.getNotes().map((n) => n.id)).toEqual(['b']);
+    expect(warn).toHaveBeenCalledWith('Failed to read folder: private', expect.objectContaining({ message: expect.stringContaining('EACCES') }));
+  });
+
+  it('stops at a folder link that loops, as a host following links would see it', async () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    // "a/loop" leads back to "a": every level lists the same entries again.
+    class LoopingFs extends MemoryFsAdapter {
+      override async listDirectory(path: string) {
+        const real = path.replace(/(\/loop)+$/, '');
+        const entries = await super.listDirectory(real);
+        const loop = real === `${ROOT}/a` ? [{ name: 'loop', path: `${path}/loop`, isDirectory: true }] : [];
+        return [...loop, ...entries.map((e) => ({ ...e, path: `${path}/${e.name}` }))];
+      }
+      override async readFile(path: string) {
+        return super.readFile(path.replace(/(\/loop)+(?=\/)/g, ''));
+      }
+    }
+    const fs = new LoopingFs();
+    fs.seed({ [`${ROOT}/a/note.md`]: noteFile('n', '# Note') });
+    const provider = new FileSystemProvider(fs);
+    await provider.initialize(ROOT);
+    expect(provider.getNotes().map((n) => n.id)).toEqual(['n']);
+    expect(warn).toHaveBeenCalledWith(expect.stringMatching(/^Skipped folder nested too deeply .*a(\/loop)+$/));
+  });
+
+  it('indexes a 50 MB note with a warning', async () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const big = noteFile('big', `# Big\n\n${'lorem ipsum dolor sit amet '.repeat(2_000_000)}`);
+    const { provider } = await openMemoryVault({ 'big.md': big }, { cache: true });
+    expect(provider.getNotes()[0]).toMatchObject({ id: 'big', title: 'Big' });
+    expect(warn).toHaveBeenCalledWith(expect.stringMatching(/^Note file is very large \(5\d\.\d MB\).*big\.md$/));
+    expect((await provider.searchNotes('sit amet lorem'))[0].snippet).toMatch(/^Big\n\nlorem ipsum/);
+  }, 60_000);
+});

@@ -1,0 +1,76 @@
+// Depth-first walks of the vault tree: the note files to index and the folders to list.
+import type { FsAdapter } from '../bridge/fsAdapter';
+import { createLimiter } from './concurrency';
+import { isListedFolder, isNoteFileName, isSkippedWhenIndexing } from './format';
+import { fullPath } from './vaultPaths';
+
+/** Listings in flight at once; each is a round trip to the host or the browser. */
+const LIST_CONCURRENCY = 8;
+/**
+ * Deeper than any real vault. A host that follows symbolic links could otherwise walk a link
+ * that points back up the tree until the path is too long.
+ */
+const MAX_DEPTH = 48;
+
+interface WalkRules {
+  /** Whether a directory is descended (and, for folder walks, listed). */
+  directory(name: string): boolean;
+  /** Whether a file is taken. */
+  file(name: string): boolean;
+}
+
+export interface WalkedEntry {
+  path: string;
+  isDirectory: boolean;
+}
+
+/**
+ * Every entry the rules take, depth first, each directory in the adapter's listing order and
+ * followed at once by what lies in it. A sub-folder that cannot be listed is skipped with a
+ * warning; the root failing to list fails the walk.
+ */
+async function walk(fs: FsAdapter, root: string, rules: WalkRules): Promise<WalkedEntry[]> {
+  const limit = createLimiter(LIST_CONCURRENCY);
+  const visit = async (relative: string, depth: number): Promise<WalkedEntry[]> => {
+    let entries;
+    try {
+      entries = await limit(() => fs.listDirectory(fullPath(root, relative)));
+    } catch (error) {
+      if (relative === '') throw error;
+      console.warn(`Failed to read folder: ${relative}`, error);
+      return [];
+    }
+    const parts = await Promise.all(
+      entries.map(async (entry): Promise<WalkedEntry[]> => {
+        const path = relative ? `${relative}/${entry.name}` : entry.name;
+        if (!entry.isDirectory) return rules.file(entry.name) ? [{ path, isDirectory: false }] : [];
+        if (!rules.directory(entry.name)) return [];
+        if (depth >= MAX_DEPTH) {
+          console.warn(`Skipped folder nested too deeply (a link that loops?): ${path}`);
+          return [];
+        }
+        return [{ path, isDirectory: true }, ...(await visit(path, depth + 1))];
+      }),
+    );
+    return parts.flat();
+  };
+  return visit('', 0);
+}
+
+/** The note files of the vault, vault-relative, in walk order. */
+export async function listNoteFiles(fs: FsAdapter, root: string, ignore: readonly string[]): Promise<string[]> {
+  const entries = await walk(fs, root, {
+    directory: (name) => !isSkippedWhenIndexing(name, true, ignore),
+    file: (name) => !isSkippedWhenIndexing(name, false, ignore) && isNoteFileName(name),
+  });
+  return entries.filter((entry) => !entry.isDirectory).map((entry) => entry.path);
+}
+
+/** The folder paths of the vault: no dot-directories, no ignored names; `_templates` included. */
+export async function listFolderPaths(fs: FsAdapter, root: string, ignore: readonly string[]): Promise<string[]> {
+  const entries = await walk(fs, root, {
+    directory: (name) => isListedFolder(name, ignore),
+    file: () => false,
+  });
+  return entries.map((entry) => entry.path);
+}
