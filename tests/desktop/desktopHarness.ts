@@ -1,0 +1,104 @@
+/**
+ * Shared pieces of the desktop end-to-end tests: where the executable is, the checks that the
+ * session can run it, calling the page bridge from inside the window, waiting, and a private
+ * profile (data, cache and config directories with a stand-in "system browser").
+ */
+import { accessSync, chmodSync, constants, mkdirSync, statSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { isRunning, type DriverSession } from './webDriver';
+
+export const BINARY = resolve(process.env.SCRIVLO_BINARY ?? 'build/host/gtk/scrivlo');
+export const ARTIFACTS = resolve('test-artifacts/desktop');
+
+export type Reply<T> = { ok: T } | { error: string };
+
+export function isExecutable(path: string): boolean {
+  try {
+    accessSync(path, constants.X_OK);
+    return statSync(path).size > 0;
+  } catch {
+    return false;
+  }
+}
+
+export function requireDesktop() {
+  if (!isExecutable(BINARY)) {
+    throw new Error(
+      `The desktop executable ${BINARY} is missing or not executable. Build it first: ` +
+        'cmake -S host -B build/host -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build/host',
+    );
+  }
+  if (!process.env.DISPLAY || !process.env.DBUS_SESSION_BUS_ADDRESS) {
+    throw new Error('The desktop tests need a display, a session bus and a keyring: run them through scripts/desktop-session.sh');
+  }
+}
+
+/** Calls the page bridge from inside the window; a rejection comes back as `{ error }`. */
+export async function invoke<T>(session: DriverSession, method: string, params: unknown): Promise<Reply<T>> {
+  return session.execute<Reply<T>>(
+    `return window.__scrivloHost.invoke(arguments[0], arguments[1]).then(
+       (ok) => ({ ok }),
+       (error) => ({ error: error instanceof Error ? error.message : 'not an Error: ' + String(error) }))`,
+    method,
+    params,
+  );
+}
+
+export async function ok<T>(session: DriverSession, method: string, params: unknown): Promise<T> {
+  const reply = await invoke<T>(session, method, params);
+  if ('error' in reply) throw new Error(`${method} failed: ${reply.error}`);
+  return reply.ok;
+}
+
+export async function waitFor<T>(what: string, probe: () => Promise<T | undefined | false>, timeoutMs = 15_000): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`Timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+export async function waitForApp(session: DriverSession) {
+  await waitFor('the start page and its bridge', () =>
+    session.execute<boolean>(`return document.readyState === 'complete' && !!window.__scrivloHost`),
+  );
+}
+
+export async function waitForExit(pid: number, timeoutMs: number) {
+  await waitFor(`process ${pid} to end`, async () => !isRunning(pid), timeoutMs);
+}
+
+/** A private profile: data, cache and config directories, and a stand-in "system browser". */
+export function makeProfile(root: string) {
+  const dirs = { data: join(root, 'data'), cache: join(root, 'cache'), config: join(root, 'config') };
+  for (const dir of Object.values(dirs)) mkdirSync(dir, { recursive: true });
+  const opened = join(root, 'opened-uris.txt');
+  const opener = join(root, 'record-uri.sh');
+  writeFileSync(opener, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
+  chmodSync(opener, 0o755);
+  mkdirSync(join(dirs.data, 'applications'), { recursive: true });
+  writeFileSync(
+    join(dirs.data, 'applications', 'scrivlo-test-opener.desktop'),
+    [
+      '[Desktop Entry]',
+      'Type=Application',
+      'Name=Scrivlo test opener',
+      `Exec=${opener} %u`,
+      'MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;',
+      '',
+    ].join('\n'),
+  );
+  writeFileSync(
+    join(dirs.config, 'mimeapps.list'),
+    [
+      '[Default Applications]',
+      'x-scheme-handler/http=scrivlo-test-opener.desktop',
+      'x-scheme-handler/https=scrivlo-test-opener.desktop',
+      'x-scheme-handler/mailto=scrivlo-test-opener.desktop',
+      '',
+    ].join('\n'),
+  );
+  return { dirs, opened };
+}
