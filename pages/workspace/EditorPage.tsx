@@ -1,13 +1,20 @@
+import { useEffect } from 'react';
 import { usePageTitle } from '../shell/usePageTitle';
+import { installFlushOnClose } from '../state/flushOnClose';
 import { VaultOpenerScreen } from '../storage/vaults/VaultOpenerScreen';
-import { VaultBrowser } from './notes/VaultBrowser';
+import { MainScreen } from './main/MainScreen';
 
-/** "/editor": onboarding or the open vault, then its folders and notes. */
+/**
+ * "/editor", the application proper: the vault opener restores the stores, imports once, shows
+ * onboarding on a first start and opens the active vault; then the main screen, with no note
+ * open. Pending saves are written when the window or tab closes.
+ */
 export default function EditorPage() {
   usePageTitle('Editor');
+  useEffect(() => installFlushOnClose(), []);
   return (
     <VaultOpenerScreen>
-      <VaultBrowser />
+      <MainScreen />
     </VaultOpenerScreen>
   );
 }

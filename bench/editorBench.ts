@@ -1,0 +1,272 @@
+// Editor screen benchmark, in Chromium on a production build of the editor screen's test page:
+//   - keystroke-to-paint latency while typing into a 10,000-word note in Rich Text (p50, p95;
+//     the goal is p95 <= 16 ms), next to the same probe on a bare text area (the frame floor);
+//   - Markdown mode on a 100 KB note: the Markdown-to-editor-HTML conversion a save (and the
+//     preview) pays per run, and the keystroke latency in Markdown and Preview mode.
+//
+//   node bench/editor-run.mjs [--keys 300] [--words 10000] [--kb 100]
+//
+// Latency is measured in the page: from the keydown event's time stamp to a task queued from
+// the next animation frame, which runs once that frame has been produced.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium, type Page } from 'playwright-core';
+import { build, preview } from 'vite';
+import { CHROMIUM_ARGS } from '../tests/support/browser';
+
+const FIXTURE = 'tests/browser/fixtures/editor-screen.html';
+const WORDS = (
+  'the a of and to in is for on that with as it at by from this be are or an will was can we our ' +
+  'project meeting plan review notes idea draft budget team schedule research writing decision ' +
+  'quarter customer design release question answer summary detail follow owner status garden recipe'
+).split(' ');
+
+function option(args: string[], name: string, fallback: number): number {
+  const i = args.indexOf(`--${name}`);
+  return i >= 0 ? Number(args[i + 1]) : fallback;
+}
+
+/** A deterministic note body: headings, paragraphs, lists and tasks, about `words` words. */
+function noteBody(words: number): string {
+  let seed = 7;
+  const word = () => {
+    seed = (seed * 1103515245 + 12345) & 0x7fffffff;
+    return WORDS[seed % WORDS.length];
+  };
+  const sentence = (n: number) => Array.from({ length: n }, word).join(' ');
+  const blocks: string[] = [];
+  let count = 0;
+  for (let i = 0; count < words; i++) {
+    if (i % 10 === 0) {
+      blocks.push(`## ${sentence(4)}`);
+      count += 4;
+    } else if (i % 10 === 5) {
+      blocks.push(Array.from({ length: 4 }, () => `- ${sentence(8)}`).join('\n'));
+      count += 32;
+    } else if (i % 10 === 8) {
+      blocks.push(Array.from({ length: 3 }, (_, k) => `- [${k === 0 ? 'x' : ' '}] ${sentence(6)}`).join('\n'));
+      count += 18;
+    } else {
+      blocks.push(`${sentence(45)} **${word()} ${word()}** ${sentence(45)}.`);
+      count += 92;
+    }
+  }
+  return blocks.join('\n\n');
+}
+
+function bodyOfSize(kb: number): string {
+  let words = 1000;
+  let body = noteBody(words);
+  while (body.length < kb * 1024) {
+    words = Math.ceil(words * ((kb * 1024) / body.length) * 1.02);
+    body = noteBody(words);
+  }
+  return body;
+}
+
+const noteFile = (id: string, body: string) =>
+  `---\nid: ${id}\ncreated: '2025-01-01T12:00:00.000Z'\nmodified: '2025-01-10T12:00:00.000Z'\n---\n# ${id}\n\n${body}\n`;
+
+function stats(values: number[]): string {
+  const sorted = [...values].sort((a, b) => a - b);
+  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  return `p50 ${at(0.5).toFixed(1)} ms, p95 ${at(0.95).toFixed(1)} ms, max ${sorted.at(-1)!.toFixed(1)} ms (n=${values.length})`;
+}
+
+async function installProbe(page: Page): Promise<void> {
+  await page.evaluate(() => {
+    const w = window as unknown as { __latency: number[]; __probe?: boolean };
+    w.__latency = [];
+    if (w.__probe) return;
+    w.__probe = true;
+    window.addEventListener(
+      'keydown',
+      (event) => {
+        const start = event.timeStamp;
+        requestAnimationFrame(() => {
+          const channel = new MessageChannel();
+          channel.port1.onmessage = () => w.__latency.push(performance.now() - start);
+          channel.port2.postMessage(0);
+        });
+      },
+      true,
+    );
+  });
+}
+
+interface TraceEvent {
+  name: string;
+  ph: string;
+  ts: number;
+  dur?: number;
+  tdur?: number;
+  tid: number;
+  args?: { data?: { type?: string } };
+}
+
+/**
+ * Types `keys` letters (and a space every sixth) with a pause after each. Returns the latencies
+ * and, from a trace, the main thread's CPU time per keystroke (every task from one keydown to
+ * the next, deferred work included): the part of the latency that does not depend on when the
+ * next frame is due, and less on what else the machine is running.
+ */
+async function typeAndMeasure(page: Page, keys: number): Promise<{ latency: number[]; cpu: number[] }> {
+  await installProbe(page);
+  const cdp = await page.context().newCDPSession(page);
+  const events: TraceEvent[] = [];
+  cdp.on('Tracing.dataCollected', ({ value }) => events.push(...(value as unknown as TraceEvent[])));
+  const complete = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await cdp.send('Tracing.start', { categories: 'devtools.timeline,toplevel', transferMode: 'ReportEvents' });
+  for (let i = 0; i < keys; i++) {
+    await page.keyboard.press(i % 6 === 5 ? 'Space' : 'KeyE');
+    await page.waitForTimeout(45);
+  }
+  await page.waitForTimeout(200);
+  await cdp.send('Tracing.end');
+  await complete;
+  await cdp.detach();
+
+  const keydowns = events.filter((e) => e.name === 'EventDispatch' && e.args?.data?.type === 'keydown');
+  const main = keydowns[0]?.tid;
+  const starts = keydowns.map((e) => e.ts).sort((a, b) => a - b);
+  const tasks = events.filter((e) => e.ph === 'X' && e.name === 'ThreadControllerImpl::RunTask' && e.tid === main);
+  const cpu = starts.map((start, i) => {
+    const end = starts[i + 1] ?? Infinity;
+    return tasks.filter((t) => t.ts >= start && t.ts < end).reduce((sum, t) => sum + (t.tdur ?? t.dur ?? 0) / 1000, 0);
+  });
+  // The first keys warm up the code paths.
+  return { latency: ((await page.evaluate('window.__latency')) as number[]).slice(10), cpu: cpu.slice(10) };
+}
+
+function report(label: string, { latency, cpu }: { latency: number[]; cpu: number[] }): void {
+  console.log(`  ${label}`);
+  console.log(`    keystroke to paint:         ${stats(latency)}`);
+  console.log(`    main-thread CPU per stroke: ${stats(cpu)}`);
+}
+
+async function seed(page: Page, files: Record<string, string>): Promise<void> {
+  await page.evaluate(async (files) => {
+    localStorage.clear();
+    const root = await navigator.storage.getDirectory();
+    await root.removeEntry('vault', { recursive: true }).catch(() => undefined);
+    const vault = await root.getDirectoryHandle('vault', { create: true });
+    for (const [name, text] of Object.entries(files)) {
+      const writable = await (await vault.getFileHandle(name, { create: true })).createWritable();
+      await writable.write(text);
+      await writable.close();
+    }
+  }, files);
+}
+
+/** Puts the cursor at the end of the paragraph halfway down the note. */
+async function clickMiddleParagraph(page: Page): Promise<void> {
+  const paragraphs = page.locator('.ProseMirror > p');
+  await paragraphs.first().waitFor();
+  const middle = paragraphs.nth(Math.floor((await paragraphs.count()) / 2));
+  await middle.scrollIntoViewIfNeeded();
+  await middle.click();
+  await page.keyboard.press('End');
+}
+
+/** The word count line once it counts the loaded note. */
+async function wordCountLine(page: Page): Promise<string> {
+  await page.waitForFunction(() => !document.querySelector('.word-count')?.textContent?.startsWith('0 words'));
+  return (await page.locator('.word-count').textContent()) ?? '';
+}
+
+async function open(page: Page, origin: string, note: string, bare = false): Promise<void> {
+  await page.goto(`${origin}/${FIXTURE}?note=${note}${bare ? '&bare' : ''}`);
+  await page.waitForFunction(() => (window as unknown as { __editorPage?: { ready?: boolean } }).__editorPage?.ready === true);
+}
+
+export async function main(args: string[]): Promise<void> {
+  const keys = option(args, 'keys', 300);
+  const words = option(args, 'words', 10_000);
+  const kb = option(args, 'kb', 100);
+  const outDir = mkdtempSync(join(tmpdir(), 'scrivlo-editor-bench-'));
+  const profile = mkdtempSync(join(tmpdir(), 'scrivlo-editor-bench-chromium-'));
+  console.log('Building the editor screen page for production...');
+  // The module runner that loaded this script set a development NODE_ENV, which the build would keep.
+  process.env.NODE_ENV = 'production';
+  await build({
+    configFile: join(process.cwd(), 'vite.config.ts'),
+    logLevel: 'error',
+    mode: 'production',
+    build: { outDir, emptyOutDir: true, rollupOptions: { input: join(process.cwd(), FIXTURE) } },
+  });
+  const server = await preview({
+    configFile: join(process.cwd(), 'vite.config.ts'),
+    logLevel: 'error',
+    build: { outDir },
+    preview: { port: 0, host: '127.0.0.1', strictPort: false },
+  });
+  const origin = server.resolvedUrls?.local[0]?.replace(/\/$/, '') ?? '';
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+    headless: true,
+    args: CHROMIUM_ARGS,
+    viewport: { width: 1280, height: 800 },
+  });
+  try {
+    const page = context.pages()[0] ?? (await context.newPage());
+    await page.goto(`${origin}/${FIXTURE}`);
+    const long = noteBody(words);
+    const big = bodyOfSize(kb);
+    await seed(page, { 'long.md': noteFile('long', long), 'big.md': noteFile('big', big) });
+
+    console.log('\nFrame floor: a bare text area on the same page');
+    await page.evaluate(() => {
+      const area = document.createElement('textarea');
+      area.id = 'floor';
+      document.body.prepend(area);
+    });
+    await page.focus('#floor');
+    report('typing', await typeAndMeasure(page, keys));
+
+    console.log(`\nRich Text, ${words.toLocaleString('en-US')}-word note`);
+    await open(page, origin, 'long', true);
+    await clickMiddleParagraph(page);
+    report('baseline: the bare editor of the same schema, no screen around it', await typeAndMeasure(page, keys));
+    await open(page, origin, 'long');
+    console.log(`  (${await wordCountLine(page)})`);
+    await clickMiddleParagraph(page);
+    report('the editor screen, typing in the middle of the note', await typeAndMeasure(page, keys));
+
+    await open(page, origin, 'big');
+    const size = await wordCountLine(page);
+    await page.evaluate('window.__editorPage.stores.ui.setState({ editorMode: "markdown", showMarkdownPreview: false })');
+    await page.locator('.markdown-editor').waitFor();
+    const markdownLength = await page.locator('.markdown-editor').evaluate((el) => (el as HTMLTextAreaElement).value.length);
+    console.log(`\nMarkdown mode, ${(markdownLength / 1024).toFixed(0)} KB note (${size})`);
+    const conversion = (await page.evaluate(() => {
+      const w = window as unknown as { __editorPage: { markdownToHtml: (s: string) => string } };
+      const text = (document.querySelector('.markdown-editor') as HTMLTextAreaElement).value;
+      const times: number[] = [];
+      for (let i = 0; i < 40; i++) {
+        const edited = `${text.slice(0, text.length / 2)}${'x'.repeat(i)}${text.slice(text.length / 2)}`;
+        const t = performance.now();
+        w.__editorPage.markdownToHtml(edited);
+        times.push(performance.now() - t);
+      }
+      return times.slice(5);
+    })) as number[];
+    console.log(`  Markdown to editor HTML, per conversion: ${stats(conversion)}`);
+    console.log('    (run when a save reads the text and, deferred, by the Preview; not on every keystroke)');
+    await page.locator('.markdown-editor').click();
+    await page.locator('.markdown-editor').evaluate((el) => {
+      const area = el as HTMLTextAreaElement;
+      area.setSelectionRange(area.value.length / 2, area.value.length / 2);
+    });
+    report('typing in Markdown mode', await typeAndMeasure(page, keys));
+    await page.evaluate('window.__editorPage.stores.ui.setState({ showMarkdownPreview: true })');
+    await page.locator('.markdown-preview').waitFor();
+    await page.locator('.markdown-editor').click();
+    report('typing in Preview mode', await typeAndMeasure(page, keys));
+  } finally {
+    await context.close().catch(() => undefined);
+    await new Promise<void>((resolve) => server.httpServer.close(() => resolve()));
+    rmSync(profile, { recursive: true, force: true });
+    rmSync(outDir, { recursive: true, force: true });
+  }
+}

@@ -1,0 +1,108 @@
+import type { Editor } from '@tiptap/core';
+import { EditorContent } from '@tiptap/react';
+import { useCallback, useLayoutEffect, useRef, useState } from 'react';
+import { CloseIcon } from '../../shell/icons';
+import type { Note } from '../../storage/format/types';
+import { useNoteStore } from '../../workspace/notes/noteStore';
+import { SAVE_STATUS_TEXT, type SaveStatus } from './autosave';
+import { replaceDocument } from './modes';
+import { editorBodyHtml } from './noteLoading';
+import { TitleField } from './TitleField';
+import { useAutosave } from './useAutosave';
+import { useRichEditor } from './useRichEditor';
+
+interface SplitFields {
+  title: string;
+  content: string;
+}
+
+const saveSplit = (noteId: string, fields: SplitFields) => useNoteStore.getState().updateNote(noteId, fields);
+
+/** The second note beside the main editor: a title and a plain rich editor, saved like the main one. */
+export function SplitView() {
+  const splitNoteId = useNoteStore((s) => s.splitNoteId);
+  const splitNote = useNoteStore((s) => s.splitNote);
+  const note = splitNote && splitNote.id === splitNoteId ? splitNote : null;
+
+  return (
+    <section className="split-view" aria-label="Split View">
+      {note ? (
+        <SplitNoteEditor key={note.id} note={note} />
+      ) : (
+        <>
+          <SplitHeader status="idle" />
+          <p className="split-view__loading">Loading...</p>
+        </>
+      )}
+    </section>
+  );
+}
+
+function SplitHeader({ status }: { status: SaveStatus }) {
+  return (
+    <header className="split-view__header">
+      <span className="split-view__heading">Split View</span>
+      <span className={`save-status${status === 'error' ? ' save-status--error' : ''}`} role="status">
+        {SAVE_STATUS_TEXT[status]}
+      </span>
+      <button
+        type="button"
+        className="icon-btn"
+        aria-label="Close split view"
+        title="Close split view"
+        onClick={() => void useNoteStore.getState().setSplitNote(null)}
+      >
+        <CloseIcon size={16} />
+      </button>
+    </header>
+  );
+}
+
+function SplitNoteEditor({ note }: { note: Note }) {
+  const titleRef = useRef(note.title);
+  const [title, setTitleState] = useState(note.title);
+  const lastHtml = useRef('');
+  const editorRef = useRef<Editor | null>(null);
+
+  const read = (): SplitFields => {
+    const editor = editorRef.current;
+    if (editor && !editor.isDestroyed) lastHtml.current = editor.getHTML();
+    return { title: titleRef.current, content: lastHtml.current };
+  };
+  const { controller, status } = useAutosave<SplitFields>(read, saveSplit);
+  const editor = useRichEditor({ onDocChange: () => controller.changed() }, 'Split note');
+  editorRef.current = editor;
+
+  useLayoutEffect(() => {
+    void controller.switchNote(note.id, () => {
+      replaceDocument(editor, editorBodyHtml(note.content));
+      lastHtml.current = editor.getHTML();
+    });
+    // Closing the split view saves title and content once more, at once.
+    return () => {
+      void controller.flush();
+    };
+    // The component is keyed by the note: it loads once.
+  }, []);
+
+  const setTitle = useCallback(
+    (value: string) => {
+      titleRef.current = value;
+      setTitleState(value);
+      controller.changed();
+    },
+    [controller],
+  );
+
+  return (
+    <>
+      <SplitHeader status={status} />
+      <div className="split-view__scroll">
+        <div className="split-view__column">
+          <TitleField value={title} onChange={setTitle} onLeave={() => editor.commands.focus('start')} className="title-field--split" />
+          <EditorContent editor={editor} className="split-view__editor" />
+        </div>
+      </div>
+    </>
+  );
+}

@@ -1,0 +1,150 @@
+/**
+ * The editor's autosave as plain logic: a save runs a fixed delay after the last change, keyed
+ * by the note being edited. Values are read when the save runs, so a change only has to say
+ * that something changed; the caller keeps the values.
+ */
+
+export type SaveStatus = 'idle' | 'saving' | 'saved' | 'error';
+
+export const SAVE_STATUS_TEXT: Record<SaveStatus, string> = {
+  idle: '',
+  saving: 'Saving...',
+  saved: 'Saved',
+  error: 'Error saving',
+};
+
+export const AUTOSAVE_DELAY_MS = 800;
+
+export interface AutosaveOptions<V> {
+  /** The values as they stand now; called when a save starts. */
+  read: () => V;
+  /** Writes the values of one note; a rejection marks the save as failed. */
+  save: (noteId: string, values: V) => Promise<unknown>;
+  onStatusChange?: (status: SaveStatus) => void;
+  /** Whether two snapshots hold the same values (then nothing is written). Default: JSON equality. */
+  equals?: (a: V, b: V) => boolean;
+  /** Default 800 ms. */
+  delayMs?: number;
+}
+
+export interface PendingEdit<V> {
+  noteId: string;
+  values: V;
+}
+
+const jsonEquals = (a: unknown, b: unknown) => JSON.stringify(a) === JSON.stringify(b);
+
+export class AutosaveController<V> {
+  private noteId: string | null = null;
+  /** What the file holds as far as we know: the loaded values, then each saved snapshot. */
+  private stored: V | null = null;
+  private timer: ReturnType<typeof setTimeout> | null = null;
+  /** The last save of the current note failed: its edits are still unsaved. */
+  private failed = false;
+  /** Saves run one after another, so two writes of one note never overlap. */
+  private queue: Promise<boolean> = Promise.resolve(true);
+  private currentStatus: SaveStatus = 'idle';
+  private readonly delayMs: number;
+  private readonly equals: (a: V, b: V) => boolean;
+
+  constructor(private readonly options: AutosaveOptions<V>) {
+    this.delayMs = options.delayMs ?? AUTOSAVE_DELAY_MS;
+    this.equals = options.equals ?? jsonEquals;
+  }
+
+  get status(): SaveStatus {
+    return this.currentStatus;
+  }
+
+  get activeNoteId(): string | null {
+    return this.noteId;
+  }
+
+  /** True while a change waits for its delay, or after a failed save until one succeeds. */
+  get hasPendingChange(): boolean {
+    return this.timer !== null || this.failed;
+  }
+
+  /**
+   * Moves to another note (or to none). A save still waiting for the previous note runs at once,
+   * with the values `read` gives before `apply` runs; then `apply` puts the new note's values in
+   * place, and what `read` gives after it counts as stored: loading is not a change.
+   */
+  switchNote(noteId: string | null, apply: () => void): Promise<boolean> {
+    const flushed = this.flush();
+    apply();
+    this.noteId = noteId;
+    this.failed = false;
+    this.stored = noteId === null ? null : this.options.read();
+    this.setStatus('idle');
+    return flushed;
+  }
+
+  /** Something changed: the save runs once the delay has passed without a further change. */
+  changed(): void {
+    if (this.noteId === null) return;
+    this.clearTimer();
+    this.timer = setTimeout(() => {
+      this.timer = null;
+      void this.saveNow();
+    }, this.delayMs);
+  }
+
+  /** The change still waiting for its delay, with the values as they stand now. */
+  pendingEdit(): PendingEdit<V> | null {
+    if (!this.hasPendingChange || this.noteId === null) return null;
+    return { noteId: this.noteId, values: this.options.read() };
+  }
+
+  /**
+   * Runs a waiting save (or retries a failed one) at once. Resolves once every save started so
+   * far has ended: true when the last of them succeeded (or there was nothing to save).
+   */
+  flush(): Promise<boolean> {
+    if (!this.hasPendingChange) return this.queue;
+    this.clearTimer();
+    return this.saveNow();
+  }
+
+  /** Forgets a waiting change without saving it. */
+  cancel(): void {
+    this.clearTimer();
+  }
+
+  private saveNow(): Promise<boolean> {
+    const noteId = this.noteId;
+    if (noteId === null) return this.queue;
+    // Read at once: the caller may replace the values right after this returns.
+    const values = this.options.read();
+    this.queue = this.queue.then(async () => {
+      if (this.noteId === noteId && this.stored !== null && this.equals(values, this.stored)) return true;
+      this.setStatus('saving');
+      try {
+        await this.options.save(noteId, values);
+        if (this.noteId === noteId) {
+          this.stored = values;
+          this.failed = false;
+        }
+        this.setStatus('saved');
+        return true;
+      } catch (error) {
+        console.error('Failed to save note:', error);
+        if (this.noteId === noteId) this.failed = true;
+        this.setStatus('error');
+        return false;
+      }
+    });
+    return this.queue;
+  }
+
+  private clearTimer(): void {
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = null;
+  }
+
+  private setStatus(status: SaveStatus): void {
+    if (status === this.currentStatus) return;
+    this.currentStatus = status;
+    this.options.onStatusChange?.(status);
+  }
+}

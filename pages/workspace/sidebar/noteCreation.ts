@@ -1,0 +1,15 @@
+import { useToastStore } from '../../state/toastStore';
+import { useUIStore } from '../../state/uiStore';
+import { useNoteStore } from '../notes/noteStore';
+import { failureReason } from './noteOpening';
+import { isWideLayout } from './useWideLayout';
+
+/** Creates a note in the selected folder (the root when none) and opens it. */
+export async function createNoteInSelectedFolder(): Promise<void> {
+  try {
+    await useNoteStore.getState().createNote(useUIStore.getState().selectedFolderId);
+    if (!isWideLayout()) useUIStore.getState().closeMobilePanels();
+  } catch (error) {
+    useToastStore.getState().addToast(`Could not create the note: ${failureReason(error)}`, 'error');
+  }
+}

@@ -1,0 +1,271 @@
+/**
+ * The editor screen in real Chromium over a vault on the origin-private file system (browser
+ * file-system adapter and the real storage provider): typing every block kind, when the autosave
+ * writes, switching notes, mode round trips, and edits typed just before the page goes away.
+ */
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import {
+  bodyOf,
+  noteFile,
+  openEditorPage,
+  readVault,
+  recordWrites,
+  seedVault,
+  startEditorPage,
+  writesSinceLastKey,
+  type EditorPage,
+} from './fixtures/editorScreenHarness';
+
+let env: EditorPage;
+let page: Page;
+let origin: string;
+
+beforeAll(async () => {
+  env = await startEditorPage();
+  page = env.page;
+  origin = env.browser.origin;
+});
+
+afterAll(async () => {
+  await env?.browser.close();
+});
+
+const editorBody = () => page.locator('.rich-editor .ProseMirror');
+
+describe('typing in Rich Text', () => {
+  it('writes every block kind to the file in its Markdown form', async () => {
+    await seedVault(page, origin, { 'Plan.md': noteFile('plan', '# Plan') });
+    await openEditorPage(page, origin, { note: 'plan' });
+    await editorBody().click();
+    const lines = [
+      '## Goals',
+      'Ship **bold** and *soft* and `code` ',
+      '- first',
+      'second',
+      '',
+      '1. one',
+      'two',
+      '',
+      '[ ] open task',
+      '',
+      '> quoted',
+      '',
+      'Sum $a+b$ and [[Other note]] ',
+      '---',
+      '```js const a = 1;',
+    ];
+    for (const [i, line] of lines.entries()) {
+      if (i > 0) await page.keyboard.press('Enter');
+      await page.keyboard.type(line);
+    }
+    await page.waitForFunction(() => document.querySelector('.save-status')?.textContent === 'Saved', undefined, { timeout: 5000 });
+    const file = (await readVault(page))['Plan.md'];
+    expect(bodyOf(file)).toBe(
+      [
+        '# Plan',
+        '',
+        '## Goals',
+        '',
+        'Ship **bold** and *soft* and `code`',
+        '',
+        '-   first',
+        '-   second',
+        '',
+        '1.  one',
+        '2.  two',
+        '',
+        '- [ ] open task',
+        '',
+        '> quoted',
+        '',
+        'Sum $a+b$ and [[Other note]]',
+        '',
+        '---',
+        '',
+        '```js',
+        'const a = 1;',
+        '```',
+        '',
+      ].join('\n'),
+    );
+  });
+});
+
+/** Runs an expression on the page's stores, e.g. `notes.getState().setActiveNote('b')`. */
+const onStores = (expression: string) => page.evaluate(`window.__editorPage.stores.${expression}`);
+
+describe('autosave', () => {
+  it('writes nothing on opening, then the file once, about 800 ms after typing stops', async () => {
+    await seedVault(page, origin, { 'Log.md': noteFile('log', '# Log\n\nStart') });
+    await openEditorPage(page, origin, { note: 'log' });
+    await recordWrites(page);
+    await page.waitForTimeout(1200);
+    expect(await writesSinceLastKey(page)).toEqual([]);
+
+    await editorBody().click();
+    await page.keyboard.press('End');
+    // About two and a half seconds of steady typing.
+    await page.keyboard.type(' and then some more words typed at a steady pace', { delay: 50 });
+    await page.waitForTimeout(2000);
+    const writes = await writesSinceLastKey(page);
+    expect(writes.map((w) => w.path)).toEqual(['vault/Log.md']);
+    expect(writes[0].afterLastKey).toBeGreaterThanOrEqual(800);
+    expect(writes[0].afterLastKey).toBeLessThan(1800);
+    expect(bodyOf((await readVault(page))['Log.md'])).toBe('# Log\n\nStart and then some more words typed at a steady pace\n');
+  });
+
+  it('saves the first note at once when another note opens within 800 ms', async () => {
+    await seedVault(page, origin, { 'A.md': noteFile('a', '# A\n\nalpha'), 'B.md': noteFile('b', '# B\n\nbeta') });
+    await openEditorPage(page, origin, { note: 'a' });
+    await recordWrites(page);
+    await editorBody().click();
+    await page.keyboard.press('End');
+    await page.keyboard.type('!');
+    await page.waitForTimeout(200);
+    await onStores("notes.getState().setActiveNote('b')");
+    await page.waitForFunction(() => (window as unknown as { __writes: unknown[] }).__writes.length > 0);
+    const [first] = await writesSinceLastKey(page);
+    expect(first.path).toBe('vault/A.md');
+    expect(first.afterLastKey).toBeLessThan(800);
+    await expect.poll(() => editorBody().textContent()).toBe('beta');
+    await page.waitForTimeout(1200);
+    expect((await writesSinceLastKey(page)).map((w) => w.path)).toEqual(['vault/A.md']);
+    const files = await readVault(page);
+    expect(bodyOf(files['A.md'])).toBe('# A\n\nalpha!\n');
+    expect(bodyOf(files['B.md'])).toBe('# B\n\nbeta\n');
+  });
+
+  it('adds the day\'s entry to the journal note and saves it', async () => {
+    await seedVault(page, origin, { 'Daily/Journal.md': noteFile('journal', '# Journal\n\nEarlier thoughts') });
+    await openEditorPage(page, origin);
+    await onStores("settings.setState({ dailyNoteMode: 'journal', dailyNotesFolderPath: 'Daily' })");
+    await onStores("notes.getState().setActiveNote('journal')");
+    const today = await page.evaluate(() =>
+      new Date().toLocaleDateString('en-US', { month: 'long', day: 'numeric', year: 'numeric' }),
+    );
+    await expect.poll(() => page.locator('.rich-editor .ProseMirror > h2').first().textContent()).toContain(`${today} — `);
+    await expect.poll(async () => bodyOf((await readVault(page))['Daily/Journal.md']), { timeout: 4000 }).toMatch(
+      new RegExp(`^# Journal\\n\\n## ${today} — \\d{1,2}:\\d\\d\\s[AP]M\\n\\nEarlier thoughts\\n$`),
+    );
+  });
+});
+
+describe('modes', () => {
+  const SHOWCASE = [
+    '# Modes',
+    '',
+    '## Heading',
+    '',
+    'Text with **bold**, *italic*, <u>under</u>, ~~strike~~, `code`, [link](https://example.com), $x^2$ and [[Other]].',
+    '',
+    '-   one',
+    '    -   nested',
+    '-   two',
+    '',
+    '- [x] done',
+    '- [ ] open',
+    '',
+    '> [!WARNING]',
+    '> Careful',
+    '',
+    '```mermaid',
+    'graph TD',
+    '  A --> B',
+    '```',
+    '',
+    '$$\\sum_i i$$',
+    '',
+    '<!-- divider:double -->',
+    '---',
+    '',
+    '| H1  | H2  |',
+    '| --- | --- |',
+    '| a   | b   |',
+  ].join('\n');
+
+  it('goes Rich Text, Markdown, Rich Text without changing the document or writing the file', async () => {
+    await seedVault(page, origin, { 'Modes.md': noteFile('modes', SHOWCASE) });
+    await openEditorPage(page, origin, { note: 'modes' });
+    await recordWrites(page);
+    const doc = () => onStores('editor.getState().editor.getJSON()').then((json) => JSON.stringify(json));
+    const before = await doc();
+    await page.getByRole('tab', { name: 'Markdown' }).click();
+    const markdown = await page.locator('.markdown-editor').inputValue();
+    expect(markdown).toBe(SHOWCASE.split('\n').slice(2).join('\n'));
+    await page.getByRole('tab', { name: 'Rich Text' }).click();
+    expect(await doc()).toBe(before);
+    await page.waitForTimeout(1000);
+    expect(await writesSinceLastKey(page)).toEqual([]);
+  });
+
+  it('saves what is typed in Markdown mode in the canonical spelling', async () => {
+    await seedVault(page, origin, { 'Md.md': noteFile('md', '# Md\n\nfirst') });
+    await openEditorPage(page, origin, { note: 'md' });
+    await page.getByRole('tab', { name: 'Markdown' }).click();
+    const area = page.locator('.markdown-editor');
+    await area.click();
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type('\n\n- [x] done');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('next');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('__strong__');
+    expect(await area.inputValue()).toBe('first\n\n- [x] done\n- [ ] next\n\n__strong__');
+    await expect
+      .poll(async () => bodyOf((await readVault(page))['Md.md']), { timeout: 4000 })
+      .toBe('# Md\n\nfirst\n\n- [x] done\n- [ ] next\n\n**strong**\n');
+  });
+});
+
+describe('split view', () => {
+  it('saves the split note after the delay and once more when it is closed', async () => {
+    await seedVault(page, origin, { 'Main.md': noteFile('main', '# Main\n\nmain text'), 'Side.md': noteFile('side', '# Side\n\nside text') });
+    await openEditorPage(page, origin, { note: 'main' });
+    await onStores("notes.getState().setSplitNote('side')");
+    const split = page.getByRole('region', { name: 'Split View' });
+    const splitBody = split.locator('.ProseMirror');
+    await expect.poll(() => splitBody.textContent()).toBe('side text');
+    await splitBody.click();
+    await page.keyboard.press('End');
+    await page.keyboard.type(' one');
+    await expect.poll(() => split.getByRole('status').textContent(), { timeout: 4000 }).toBe('Saved');
+    expect(bodyOf((await readVault(page))['Side.md'])).toBe('# Side\n\nside text one\n');
+
+    await page.keyboard.type(' two');
+    await split.getByRole('button', { name: 'Close split view' }).click();
+    await expect.poll(async () => bodyOf((await readVault(page))['Side.md']), { timeout: 700 }).toBe('# Side\n\nside text one two\n');
+    expect(bodyOf((await readVault(page))['Main.md'])).toBe('# Main\n\nmain text\n');
+  });
+});
+
+describe('closing the page', () => {
+  it('saves an edit typed just before the desktop window closes', async () => {
+    await seedVault(page, origin, { 'Close.md': noteFile('close', '# Close\n\nbefore') });
+    await openEditorPage(page, origin, { note: 'close' });
+    await editorBody().click();
+    await page.keyboard.press('End');
+    await page.keyboard.type(' after');
+    await page.waitForTimeout(200);
+    // What the desktop host does on close: it awaits the flush before the window goes.
+    await page.evaluate('window.__editorPage.flushAll()');
+    expect(bodyOf((await readVault(page))['Close.md'])).toBe('# Close\n\nbefore after\n');
+  });
+
+  it('loses nothing when the browser page is left 200 ms after typing', async () => {
+    await seedVault(page, origin, { 'Leave.md': noteFile('leave', '# Leave\n\nbefore') });
+    await openEditorPage(page, origin, { note: 'leave' });
+    await editorBody().click();
+    await page.keyboard.press('End');
+    await page.keyboard.type(' after');
+    await page.waitForTimeout(200);
+    await page.goto(`${origin}/tests/support/blank.html`);
+    // The edit waits in local storage; the next start of the app writes it to the note.
+    await openEditorPage(page, origin);
+    await expect
+      .poll(async () => bodyOf((await readVault(page))['Leave.md']), { timeout: 4000 })
+      .toBe('# Leave\n\nbefore after\n');
+    expect(await page.evaluate(() => localStorage.getItem('scrivlo-unsaved-edits'))).toBeNull();
+  });
+});

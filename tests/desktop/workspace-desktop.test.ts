@@ -1,0 +1,137 @@
+/**
+ * The main screen in the real desktop window, driven through WebKitWebDriver: the app started
+ * with a file to open, a local folder added as the vault (the host's test-only
+ * SCRIVLO_TEST_PICK_FOLDER answers the folder picker), the handed-over file shown in the viewer
+ * once the main screen listens, and a note created and typed whose file appears on disk.
+ *
+ * Needs the built executable with a current bundle and a desktop session:
+ *   npx vite build && ninja -C build/host
+ *   scripts/desktop-session.sh npx vitest run --project browser tests/desktop/workspace-desktop.test.ts
+ */
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { ARTIFACTS, BINARY, requireDesktop, waitFor, waitForApp } from './desktopHarness';
+import { startDriver, type Driver, type DriverSession } from './webDriver';
+
+let root: string;
+let vault: string;
+let handed: string;
+let driver: Driver | undefined;
+let session: DriverSession | undefined;
+
+/** Types into the element matching `selector` through the driver, as real key presses. */
+async function typeInto(selector: string, text: string, clear = false): Promise<void> {
+  const base = `http://127.0.0.1:${driver!.port}/session/${session!.id}`;
+  const call = async (path: string, body: unknown) => {
+    const response = await fetch(base + path, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body) });
+    const reply = (await response.json()) as { value: Record<string, string> & { message?: string } };
+    if (!response.ok) throw new Error(`WebDriver ${path} failed: ${reply.value?.message}`);
+    return reply.value;
+  };
+  const element = Object.values(await call('/element', { using: 'css selector', value: selector }))[0];
+  if (clear) await call(`/element/${element}/clear`, {});
+  await call(`/element/${element}/value`, { text });
+}
+
+const has = (selector: string) => session!.execute<boolean>(`return !!document.querySelector(arguments[0])`, selector);
+
+async function clickButton(text: string): Promise<void> {
+  const found = await session!.execute<boolean>(
+    `const b = Array.from(document.querySelectorAll('button')).find((el) => el.textContent.trim().startsWith(arguments[0]));
+     if (!b) return false;
+     b.setAttribute('data-test-target', '1');
+     return true;`,
+    text,
+  );
+  if (!found) throw new Error(`No button "${text}" on the screen`);
+  await session!.click('[data-test-target="1"]');
+  await session!.execute(`document.querySelector('[data-test-target="1"]')?.removeAttribute('data-test-target')`);
+}
+
+async function shot(name: string): Promise<void> {
+  mkdirSync(ARTIFACTS, { recursive: true });
+  writeFileSync(join(ARTIFACTS, `workspace-${name}.png`), await session!.screenshot());
+}
+
+beforeAll(async () => {
+  requireDesktop();
+  root = mkdtempSync(join(tmpdir(), 'scrivlo-workspace-'));
+  vault = join(root, 'Desk Vault');
+  mkdirSync(vault, { recursive: true });
+  handed = join(root, 'Downloads', 'handed over.md');
+  mkdirSync(join(root, 'Downloads'), { recursive: true });
+  writeFileSync(handed, '# Handed over\n\nOpened **from the file manager**.\n');
+  const dirs = ['data', 'cache', 'config'].map((d) => join(root, 'profile', d));
+  for (const dir of dirs) mkdirSync(dir, { recursive: true });
+  driver = await startDriver({
+    ...process.env,
+    XDG_DATA_HOME: dirs[0],
+    XDG_CACHE_HOME: dirs[1],
+    XDG_CONFIG_HOME: dirs[2],
+    SCRIVLO_TEST_PICK_FOLDER: vault,
+  });
+});
+
+afterEach(async ({ task }) => {
+  if (task.result?.state === 'fail' && session) await shot(`failed-${task.name.slice(0, 30).replace(/\W+/g, '-')}`).catch(() => undefined);
+});
+
+afterAll(async () => {
+  try {
+    await session?.close();
+  } finally {
+    await driver?.stop();
+    if (root) rmSync(root, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  }
+});
+
+describe('the main screen in the desktop window', () => {
+  it('adds a local folder vault and shows the file the app was started with', async () => {
+    session = await driver!.newSession(BINARY, [handed]);
+    await waitForApp(session);
+    await waitFor('the landing page', () => has('a[href="/editor"]'));
+    await session.click('a[href="/editor"]');
+    await waitFor('onboarding', () => session!.execute<boolean>(`return document.body.textContent.includes('Get Started')`));
+    // The file waits for the main screen: onboarding shows no viewer.
+    expect(await has('.attachment-viewer')).toBe(false);
+    await clickButton('Get Started');
+    await clickButton('Use a local folder instead');
+    await clickButton('Open My Notes');
+    await waitFor('the main screen', () => has('[data-screen="main-screen"]'), 20_000);
+
+    await waitFor('the handed-over file in the viewer', () => has('.attachment-viewer .attachment-viewer__markdown strong'));
+    expect(await session.execute(`return document.querySelector('.attachment-viewer .modal__title').textContent`)).toBe('handed over.md');
+    expect(await session.execute(`return document.querySelector('.attachment-viewer__markdown').textContent`)).toContain('Opened from the file manager.');
+    expect(await session.execute(`return document.querySelector('.attachment-viewer__path').textContent`)).toBe(handed);
+    await shot('handed-over');
+    await session.click('.attachment-viewer [data-modal-close]');
+    await waitFor('the viewer to close', async () => !(await has('.attachment-viewer')));
+    expect(readdirSync(vault)).toContain('.scrivlo');
+  });
+
+  it('creates a note, and what is typed reaches the file on disk', async () => {
+    await session!.click('button[aria-label="New note"]');
+    await waitFor('the new note', () => session!.execute<boolean>(`return document.querySelector('textarea[aria-label="Title"]')?.value === 'Untitled'`));
+    await typeInto('textarea[aria-label="Title"]', 'Desk note', true);
+    await typeInto('[aria-label="Note body"]', 'Typed in the desktop window.');
+    const file = join(vault, 'desk-note.md');
+    const text = await waitFor(
+      'the note file with the typed text',
+      async () => {
+        const content = existsSync(file) ? readFileSync(file, 'utf8') : '';
+        return content.includes('Typed in the desktop window.') && content;
+      },
+      15_000,
+    );
+    expect(text).toContain('# Desk note');
+    // Renamed with its title: the file it was created as goes once the new one is written.
+    await waitFor('only the renamed note file', async () => {
+      const notes = readdirSync(vault).filter((name) => name.endsWith('.md'));
+      return notes.length === 1 && notes[0] === 'desk-note.md';
+    });
+    await waitFor('the saved status', () => session!.execute<boolean>(`return document.querySelector('.save-status')?.textContent === 'Saved'`));
+    await shot('typed');
+  });
+});
