@@ -20,6 +20,13 @@ let browser: ModuleBrowser;
 let page: Page;
 const pageErrors: string[] = [];
 
+/** The sidebar, with the vault switcher, starts folded to its rail; its "Folders" button unfolds it. */
+async function showSidebar(): Promise<void> {
+  const tree = page.getByRole('navigation', { name: 'Folders' });
+  if (!(await tree.isVisible())) await page.getByRole('button', { name: 'Folders', exact: true }).click();
+  await tree.waitFor();
+}
+
 async function shoot(name: string): Promise<void> {
   for (const width of [1280, 800]) {
     await page.setViewportSize({ width, height: 800 });
@@ -89,8 +96,9 @@ describe('onboarding with a GitHub repository', () => {
     await dialog.getByPlaceholder('e.g. My Notes, ProjectX Docs').fill('Scratch');
     await shoot('add-vault-name');
     await dialog.getByRole('button', { name: 'Add Vault' }).click();
-    await page.locator('[data-screen="vault-browser"]').waitFor();
-    await page.getByText('No notes in this folder.').waitFor();
+    await page.locator('[data-screen="main-screen"]').waitFor();
+    await page.getByRole('region', { name: 'Notes' }).getByText('No notes in this folder.').waitFor();
+    await showSidebar();
     expect(await page.locator('.vault-switcher__button').textContent()).toBe('Scratch');
 
     await page.locator('.vault-switcher__button').click();
@@ -100,7 +108,10 @@ describe('onboarding with a GitHub repository', () => {
     await page.locator('.vault-switcher__button').click();
     await page.locator('.vault-row', { hasText: 'Scratch' }).locator('.vault-row__choose').click();
     // Still the folder picked in this page: it opens without asking again.
-    await page.locator('[data-screen="vault-browser"]').waitFor();
+    await page.locator('[data-screen="main-screen"]').waitFor();
+    await page.getByRole('region', { name: 'Notes' }).getByText('No notes in this folder.').waitFor();
+    await showSidebar();
+    expect(await page.locator('.vault-switcher__button').textContent()).toBe('Scratch');
     expect(pageErrors).toEqual([]);
   });
 });

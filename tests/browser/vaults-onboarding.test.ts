@@ -64,8 +64,9 @@ async function vaultFiles(): Promise<string[]> {
   });
 }
 
-async function shoot(name: string): Promise<void> {
-  for (const width of [1280, 800]) {
+/** Screenshots at both widths; open menus only at the wide one, since the narrow layout closes them. */
+async function shoot(name: string, widths = [1280, 800]): Promise<void> {
+  for (const width of widths) {
     await page.setViewportSize({ width, height: 800 });
     await page.waitForTimeout(250);
     await page.screenshot({ path: join(SHOTS, `vaults-${name}-${width}.png`) });
@@ -73,7 +74,26 @@ async function shoot(name: string): Promise<void> {
   await page.setViewportSize({ width: 1280, height: 800 });
 }
 
-const noteTitles = () => page.locator('.note-row__title').allTextContents();
+const noteList = () => page.getByRole('list', { name: 'Notes' });
+const folderTree = () => page.getByRole('navigation', { name: 'Folders' });
+
+/** The sidebar starts folded to its rail; its "Folders" button unfolds it. */
+async function showFolderTree(): Promise<void> {
+  if (!(await folderTree().isVisible())) await page.getByRole('button', { name: 'Folders', exact: true }).click();
+  await folderTree().waitFor();
+}
+
+/** The note list's titles in order, pinned ones marked "Pinned: ". */
+const noteTitles = () =>
+  page
+    .locator('.notes-panel')
+    .getByRole('listitem')
+    .evaluateAll((items) =>
+      items.map((item) => {
+        const title = item.querySelector('.note-entry__title-text')?.textContent ?? '';
+        return item.querySelector('[aria-label="Pinned"]') ? `Pinned: ${title}` : title;
+      }),
+    );
 
 beforeAll(async () => {
   if (!existsSync(join(ROOT, 'dist', 'editor.html'))) throw new Error('dist/ is missing: run `npx vite build` first');
@@ -135,28 +155,35 @@ describe('first start in a browser', () => {
     await shoot('onboarding-done');
     await page.getByRole('button', { name: 'Open My Notes' }).click();
 
-    await page.locator('[data-screen="vault-browser"]').waitFor();
-    await expect.poll(noteTitles).toEqual(['★Ideas', 'Meeting', 'Welcome']);
-    expect(await page.locator('.folder-nav__row').allTextContents()).toEqual(['All Notes3', 'Work1']);
+    await page.locator('[data-screen="main-screen"]').waitFor();
+    await expect.poll(noteTitles).toEqual(['Pinned: Ideas', 'Meeting', 'Welcome']);
+    await showFolderTree();
+    expect(await folderTree().getByRole('button', { name: /^All Notes/ }).textContent()).toBe('All Notes3');
+    expect(await folderTree().locator('.tree-folder__main').allTextContents()).toEqual(['Work1']);
     expect(await page.locator('.vault-switcher__button').textContent()).toBe('vault');
     const registry = await page.evaluate(() => JSON.parse(localStorage.getItem('scrivlo-vaults') ?? 'null'));
     expect(registry.state.vaults).toEqual([{ id: registry.state.activeVaultId, name: 'vault', storageType: 'filesystem', vaultPath: 'vault' }]);
-    await page.getByText('Welcome', { exact: true }).click();
-    await page.locator('.note-pane__content').getByText('The first note.').waitFor();
+    await noteList().getByRole('button', { name: /^Welcome/ }).click();
+    await page.getByLabel('Note body').getByText('The first note.').waitFor();
+    expect(await page.getByRole('textbox', { name: 'Title' }).inputValue()).toBe('Welcome');
     await shoot('browser');
   });
 
   it('writes new and moved notes into the chosen folder', async () => {
-    await page.locator('.note-list__header').getByRole('button', { name: 'New note' }).click();
-    await expect.poll(noteTitles).toEqual(['★Ideas', 'Untitled', 'Meeting', 'Welcome']);
-    await page.locator('.note-row', { hasText: 'Welcome' }).click({ button: 'right' });
+    await page.getByRole('region', { name: 'Notes' }).getByRole('button', { name: 'New note' }).click();
+    await expect.poll(noteTitles).toEqual(['Pinned: Ideas', 'Untitled', 'Meeting', 'Welcome']);
+    await noteList().getByRole('button', { name: /^Welcome/ }).click({ button: 'right' });
     await page.getByRole('menuitem', { name: 'Move to...' }).click();
-    await shoot('note-menu');
+    await shoot('note-menu', [1280]);
     await page.getByRole('menuitem', { name: 'Work' }).click();
     await page.getByText('Moved to Work').waitFor();
     await expect.poll(vaultFiles).toEqual(['Work/meeting.md', 'Work/welcome.md', 'ideas.md', 'untitled.md']);
-    await page.locator('.folder-nav__row', { hasText: 'Work' }).click({ button: 'right' });
-    await shoot('folder-menu');
+    await showFolderTree();
+    expect(await folderTree().locator('.tree-folder__main').allTextContents()).toEqual(['Work2']);
+    await folderTree().getByRole('button', { name: /^Work/ }).click({ button: 'right' });
+    await page.locator('.folder-menu').waitFor();
+    await shoot('folder-menu', [1280]);
+    expect(await page.locator('.folder-menu').count()).toBe(1);
     await page.keyboard.press('Escape');
     expect(await page.locator('.folder-menu').count()).toBe(0);
   });
@@ -172,7 +199,8 @@ describe('after a reload', () => {
     );
     await shoot('reload-choose-folder');
     await page.getByRole('button', { name: 'Choose Folder Again' }).click();
-    await expect.poll(noteTitles).toEqual(['★Ideas', 'Welcome', 'Untitled', 'Meeting']);
+    await page.locator('[data-screen="main-screen"]').waitFor();
+    await expect.poll(noteTitles).toEqual(['Pinned: Ideas', 'Welcome', 'Untitled', 'Meeting']);
   });
 
   it('raised no page errors', () => {

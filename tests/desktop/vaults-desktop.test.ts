@@ -45,7 +45,9 @@ const screen = (session: DriverSession) =>
   session.execute<string | null>(`return document.querySelector('[data-screen]')?.getAttribute('data-screen') ?? null`);
 
 const noteTitles = (session: DriverSession) =>
-  session.execute<string[]>(`return Array.from(document.querySelectorAll('.note-row__title'), (el) => el.textContent)`);
+  session.execute<string[]>(
+    `return Array.from(document.querySelectorAll('.notes-panel [role="listitem"] .note-entry__title-text'), (el) => el.textContent)`,
+  );
 
 async function clickButton(session: DriverSession, text: string): Promise<void> {
   const found = await session.execute<boolean>(
@@ -58,6 +60,26 @@ async function clickButton(session: DriverSession, text: string): Promise<void> 
   if (!found) throw new Error(`No button "${text}" on the screen`);
   await session.click('[data-test-target="1"]');
   await session.execute(`document.querySelector('[data-test-target="1"]')?.removeAttribute('data-test-target')`);
+}
+
+/** The sidebar, with the vault switcher, starts folded: a rail in a wide window, a closed drawer in a narrow one. */
+async function showSidebar(session: DriverSession): Promise<void> {
+  const shown = () =>
+    session.execute<boolean>(
+      `const nav = document.querySelector('nav[aria-label="Folders"]');
+       return !!nav && nav.getClientRects().length > 0 && !nav.closest('[inert]')`,
+    );
+  if (await shown()) return;
+  const found = await session.execute<boolean>(
+    `const b = Array.from(document.querySelectorAll('button')).find((el) => el.getAttribute('aria-label') === 'Folders' || el.textContent.trim() === 'Folders');
+     if (!b) return false;
+     b.setAttribute('data-test-target', '1');
+     return true;`,
+  );
+  if (!found) throw new Error('No "Folders" button to show the sidebar');
+  await session.click('[data-test-target="1"]');
+  await session.execute(`document.querySelector('[data-test-target="1"]')?.removeAttribute('data-test-target')`);
+  await waitFor('the sidebar', shown);
 }
 
 async function shot(session: DriverSession, name: string): Promise<void> {
@@ -108,6 +130,8 @@ describe('vaults in the desktop window', () => {
     await clickButton(session, 'Open My Notes');
     await waitFor('the notes', async () => (await noteTitles(session!)).length === 2);
     expect((await noteTitles(session)).sort()).toEqual(['Plan', 'Welcome']);
+    expect(await screen(session)).toBe('main-screen');
+    await showSidebar(session);
     expect(await session.execute(`return document.querySelector('.vault-switcher__button').textContent`)).toBe('Field Notes');
     expect(readdirSync(vault)).toContain('.scrivlo');
     await shot(session, 'opened');
@@ -144,7 +168,7 @@ describe('vaults in the desktop window', () => {
     if (pid) await waitFor(`the app ${pid} to end`, async () => !isRunning(pid), 10_000);
 
     session = await openEditor(driver!);
-    await waitFor('the vault', async () => (await screen(session!)) === 'vault-browser');
+    await waitFor('the vault', async () => (await screen(session!)) === 'main-screen');
     await waitFor('the notes', async () => (await noteTitles(session!)).length === 2);
     expect(await session.execute(`return document.body.textContent.includes('Welcome!')`)).toBe(false);
     const registry = JSON.parse(await session.execute<string>(`return localStorage.getItem('scrivlo-vaults')`));
