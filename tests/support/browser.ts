@@ -61,6 +61,11 @@ export async function startModuleBrowser(): Promise<ModuleBrowser> {
     configFile: join(process.cwd(), 'vite.config.ts'),
     logLevel: 'error',
     server: { port: 0, strictPort: false, host: '127.0.0.1', hmr: false },
+    // Scan every page module up front: a dependency discovered on first import would make Vite
+    // re-optimise and reload, failing the import that found it (seen on fresh clones).
+    optimizeDeps: {
+      entries: ['pages/**/*.{ts,tsx}', '!pages/**/*.test.{ts,tsx}', 'tests/browser/fixtures/**/*.{html,ts,tsx}'],
+    },
   });
   await server.listen();
   const address = server.httpServer?.address();
