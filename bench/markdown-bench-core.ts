@@ -1,0 +1,124 @@
+/**
+ * The converter benchmark itself, run under Node (jsdom) or inside Chromium by
+ * bench/markdown-bench.ts. Compares each converter with the library it is built on, configured
+ * the same way, on the same corpus, and times a 100 KB note each way.
+ */
+import { Marked } from 'marked';
+import TurndownService from 'turndown';
+import { gfm } from 'turndown-plugin-gfm';
+import { htmlToMarkdown } from '../pages/markdown/htmlToMarkdown';
+import { markdownToHtml } from '../pages/markdown/markdownToHtml';
+
+/** Median time of one call of `run`, repeating it for at least `budgetMs`. */
+function medianMs(run: () => void, budgetMs: number, minRuns = 3): number {
+  const times: number[] = [];
+  const started = performance.now();
+  while (times.length < minRuns || performance.now() - started < budgetMs) {
+    const t0 = performance.now();
+    run();
+    times.push(performance.now() - t0);
+  }
+  times.sort((a, b) => a - b);
+  return times[Math.floor(times.length / 2)];
+}
+
+const NOTE_SECTION = `## Section {n}
+
+A paragraph with **bold**, *italic*, ~~struck~~, \`code\`, a [link](https://example.com/{n}) and a
+[[Linked note {n}]], plus inline math $e^{i\\pi} + 1 = 0$ and <u>underlined</u> words.
+Second line of the same paragraph, costs \\$5.
+
+- [ ] open task {n}
+- [x] done task {n}
+  - [ ] nested task
+
+1. first
+2. second
+   - nested bullet
+
+> [!TIP]
+> A callout holding *text* and $x^2$.
+
+<details data-toggle-block open>
+<summary>Details {n}</summary>
+
+Hidden body with a [[wikilink]].
+
+</details>
+
+| Name | Value |
+| --- | --- |
+| a{n} | **1** |
+| b | $y$ |
+
+$$
+\\sum_{i=1}^{n} i = \\frac{n(n+1)}{2}
+$$
+
+\`\`\`ts
+const value{n} = compute({ a: 1, b: [2, 3] });
+\`\`\`
+
+<!-- divider:dashed -->
+---
+
+`;
+
+/** A note of about `bytes` bytes built from every construct of the dialect. */
+export function buildNote(bytes: number): string {
+  let note = '# Benchmark note\n\n';
+  for (let n = 1; note.length < bytes; n++) note += NOTE_SECTION.replaceAll('{n}', String(n));
+  return note;
+}
+
+export interface BenchResult {
+  lines: string[];
+}
+
+/** `noteRuns`: least number of timed runs for the 100 KB note (jsdom needs seconds for one). */
+export function runConverterBenchmark(corpus: string[], budgetMs = 3000, noteRuns = 10): BenchResult {
+  const lines: string[] = [];
+  const log = (line: string): void => {
+    lines.push(line);
+  };
+  const rawMarked = new Marked({ gfm: true, breaks: true, async: false });
+  const rawTurndown = new TurndownService({
+    headingStyle: 'atx', hr: '---', bulletListMarker: '-', codeBlockStyle: 'fenced', fence: '```',
+    emDelimiter: '*', strongDelimiter: '**', linkStyle: 'inlined', br: '  ',
+  }).use(gfm);
+
+  const markdownBytes = corpus.reduce((sum, text) => sum + text.length, 0);
+  const html = corpus.map((text) => markdownToHtml(text));
+  const htmlBytes = html.reduce((sum, text) => sum + text.length, 0);
+  const mbps = (bytes: number, ms: number): string => `${(bytes / 1e6 / (ms / 1000)).toFixed(2)} MB/s`;
+
+  // Warm up both sides before timing.
+  for (const text of corpus) rawMarked.parse(text);
+  for (const text of html.slice(0, 20)) {
+    rawTurndown.turndown(text);
+    htmlToMarkdown(text);
+  }
+
+  const rawParse = medianMs(() => corpus.forEach((text) => rawMarked.parse(text)), budgetMs);
+  const dialectParse = medianMs(() => corpus.forEach((text) => markdownToHtml(text)), budgetMs);
+  log(`corpus: ${corpus.length} files, ${(markdownBytes / 1e6).toFixed(2)} MB Markdown, ${(htmlBytes / 1e6).toFixed(2)} MB HTML`);
+  log(`marked (GFM, breaks)   ${rawParse.toFixed(1)} ms  ${mbps(markdownBytes, rawParse)}`);
+  log(`markdownToHtml         ${dialectParse.toFixed(1)} ms  ${mbps(markdownBytes, dialectParse)}  = ${(rawParse / dialectParse).toFixed(2)}x of marked (goal >= 0.8x)`);
+
+  const rawWrite = medianMs(() => html.forEach((text) => rawTurndown.turndown(text)), budgetMs);
+  const dialectWrite = medianMs(() => html.forEach((text) => htmlToMarkdown(text)), budgetMs);
+  log(`turndown + GFM plugin  ${rawWrite.toFixed(1)} ms  ${mbps(htmlBytes, rawWrite)}`);
+  log(`htmlToMarkdown         ${dialectWrite.toFixed(1)} ms  ${mbps(htmlBytes, dialectWrite)}  = ${(rawWrite / dialectWrite).toFixed(2)}x of turndown (goal >= 0.8x)`);
+
+  const note = buildNote(100 * 1024);
+  const noteHtml = markdownToHtml(note);
+  const noteBudget = noteRuns > 1 ? budgetMs / 3 : 0;
+  const rawNoteRead = medianMs(() => rawMarked.parse(note), noteBudget, noteRuns);
+  const noteRead = medianMs(() => markdownToHtml(note), noteBudget, noteRuns);
+  const rawNoteWrite = medianMs(() => rawTurndown.turndown(noteHtml), noteBudget, noteRuns);
+  const noteWrite = medianMs(() => htmlToMarkdown(noteHtml), noteBudget, noteRuns);
+  log(`100 KB note: ${(note.length / 1024).toFixed(0)} KB Markdown, ${(noteHtml.length / 1024).toFixed(0)} KB HTML (goal < 16 ms each way)`);
+  log(`  read:  markdownToHtml ${noteRead.toFixed(1)} ms   (marked alone ${rawNoteRead.toFixed(1)} ms)`);
+  log(`  write: htmlToMarkdown ${noteWrite.toFixed(1)} ms   (turndown alone ${rawNoteWrite.toFixed(1)} ms)`);
+  return { lines };
+}

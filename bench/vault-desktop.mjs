@@ -1,0 +1,219 @@
+// Opening a large vault inside the real desktop host (WebKitGTK web view, real bridge, real
+// IndexedDB): raw reads through the bridge, then the storage provider's own opening and searches.
+//
+//   bench/vault-desktop.sh [path/to/scrivlo] [--notes N] [--phases]   (default build/host/gtk/scrivlo)
+//   --phases: also time each step of the opening alone, with CPU time of the web process
+//
+// The bench code (bench/vaultDesktopPage.ts) is bundled and injected through a WebKitWebDriver
+// session. CPU time is read from /proc for the host (UI process) and its web process.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { loadavg, tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { build, runnerImport } from 'vite';
+
+const args = process.argv.slice(2);
+const option = (name) => {
+  const at = args.indexOf(`--${name}`);
+  return at >= 0 ? args[at + 1] : undefined;
+};
+const binary = resolve(args.find((a, i) => !a.startsWith('--') && !args[i - 1]?.startsWith('--')) ?? 'build/host/gtk/scrivlo');
+const notes = Number(option('notes') ?? 10_000);
+const IN_FLIGHT = 24;
+
+const ms = (value) => `${value.toFixed(0)} ms`;
+const root = mkdtempSync(join(tmpdir(), 'scrivlo-vault-desktop-'));
+const env = {
+  ...process.env,
+  XDG_DATA_HOME: join(root, 'data'),
+  XDG_CACHE_HOME: join(root, 'cache'),
+  XDG_CONFIG_HOME: join(root, 'config'),
+};
+
+async function freePort() {
+  return new Promise((done) => {
+    const server = createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+  });
+}
+
+/** Ids of every process below `pid`. */
+function descendants(pid) {
+  const children = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(entry));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const out = [];
+  const visit = (p) => {
+    for (const child of children.get(p) ?? []) {
+      out.push(child);
+      visit(child);
+    }
+  };
+  visit(pid);
+  return out;
+}
+
+/** CPU ms (user + system) used so far, per process name, by the processes below `pid`. */
+function cpuByName(pid) {
+  const out = {};
+  for (const child of descendants(pid)) {
+    try {
+      const stat = readFileSync(`/proc/${child}/stat`, 'utf8');
+      const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      out[name] = (out[name] ?? 0) + ((Number(fields[11]) + Number(fields[12])) * 1000) / 100;
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return out;
+}
+
+function cpuDelta(before, after) {
+  return Object.entries(after)
+    .map(([name, value]) => [name, value - (before[name] ?? 0)])
+    .filter(([, value]) => value >= 10)
+    .map(([name, value]) => `${name} ${ms(value)}`)
+    .join(', ');
+}
+
+async function pageBundle() {
+  const output = await build({
+    configFile: false,
+    logLevel: 'error',
+    define: { __SCRIVLO_DESKTOP_API_BASE__: JSON.stringify('https://scrivlo.test') },
+    build: {
+      write: false,
+      minify: false,
+      lib: { entry: resolve('bench/vaultDesktopPage.ts'), formats: ['iife'], name: 'scrivloVaultBench' },
+    },
+  });
+  const chunks = (Array.isArray(output) ? output : [output]).flatMap((o) => o.output);
+  return chunks.find((chunk) => chunk.type === 'chunk').code;
+}
+
+const vaultDir = join(root, 'vault');
+const { module: generator } = await runnerImport(resolve('bench/vaultGenerator.ts'), { configFile: false, logLevel: 'error' });
+const vault = generator.generateVault(vaultDir, { notes });
+const code = await pageBundle();
+const paths = [];
+const walk = (dir) => {
+  for (const entry of readdirSync(dir, { withFileTypes: true })) {
+    if (entry.isDirectory()) walk(join(dir, entry.name));
+    else if (entry.name.endsWith('.md')) paths.push(join(dir, entry.name));
+  }
+};
+walk(vaultDir);
+console.log(`Scrivlo desktop host (${binary}): ${vault.notes} notes, ${(vault.bytes / 1048576).toFixed(1)} MB`);
+
+const port = await freePort();
+const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: 'ignore' });
+const base = `http://127.0.0.1:${port}`;
+const call = async (method, path, body) => {
+  const response = await fetch(base + path, {
+    method,
+    headers: { 'content-type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const reply = await response.json();
+  if (!response.ok) throw new Error(`${method} ${path}: ${reply.value?.message}`);
+  return reply.value;
+};
+try {
+  for (let i = 0; ; i++) {
+    try {
+      await call('GET', '/status');
+      break;
+    } catch (error) {
+      if (i > 150) throw error;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+  const { sessionId } = await call('POST', '/session', {
+    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
+  });
+  // The default script time limit (30 s) is too short for a loaded machine.
+  await call('POST', `/session/${sessionId}/timeouts`, { script: 900_000 });
+  const execute = (script, ...scriptArgs) => call('POST', `/session/${sessionId}/execute/sync`, { script, args: scriptArgs });
+  for (let i = 0; !(await execute("return document.readyState === 'complete' && !!window.__scrivloHost")); i++) {
+    if (i > 300) throw new Error('the page did not load');
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  await execute(`${code}\nreturn true;`);
+  const measured = async (label, script, ...scriptArgs) => {
+    const before = cpuByName(driver.pid);
+    const result = await execute(script, ...scriptArgs);
+    const after = cpuByName(driver.pid);
+    return { result, cpu: cpuDelta(before, after), label };
+  };
+
+  // Warm the page cache of the files (the first read of a generated vault hits a cold-ish cache).
+  await execute('return window.__vaultBench.readEach(arguments[0], arguments[1])', paths, IN_FLIGHT);
+  const each = await measured('each', 'return window.__vaultBench.readEach(arguments[0], arguments[1])', paths, IN_FLIGHT);
+  console.log(`  raw: ${paths.length} fs.readTextFile calls, ${IN_FLIGHT} in flight      ${ms(each.result)} (CPU ${each.cpu})`);
+  for (const size of [50, 200]) {
+    const batched = await measured('batched', 'return window.__vaultBench.readBatched(arguments[0], arguments[1], arguments[2])', paths, size, 4);
+    if (batched.result === null) {
+      console.log('  raw: fs.readTextFiles is not offered by this host');
+      break;
+    }
+    console.log(`  raw: fs.readTextFiles, ${size} paths a call, 4 calls in flight    ${ms(batched.result)} (CPU ${batched.cpu})`);
+  }
+  const opened = await measured('open', 'return window.__vaultBench.open(arguments[0])', vaultDir);
+  console.log(`  open: ${opened.result.notes} notes indexed, searchable                ${ms(opened.result.open)} (CPU ${opened.cpu})`);
+  const written = await measured('written', 'return window.__vaultBench.cacheWritten()');
+  console.log(`  search cache written to IndexedDB, from the start          ${ms(written.result)} (CPU after the open ${written.cpu})`);
+  const searched = await execute('return window.__vaultBench.search(arguments[0])', [
+    ['common word', 'meeting'],
+    ['two words', 'quarterly planning'],
+    ['rare name', 'müller'],
+    ['tag', 'recipe'],
+    ['title', vault.sampleTitles[3].toLowerCase()],
+    ['absent', 'xylophone-zeppelin'],
+    ['one letter', 'q'],
+  ]);
+  for (const [label, query, perQuery, found] of searched) {
+    console.log(`  search ${label.padEnd(12)} ${JSON.stringify(query).padEnd(34)} ${perQuery.toFixed(1)} ms/query, ${found} results`);
+  }
+  if (args.includes('--strip-probe')) console.log('strip probe', JSON.stringify(await execute('return window.__vaultBench.stripProbe(arguments[0])', vaultDir)));
+  if (args.includes('--probe')) {
+    for (const q of ['xylophone-zeppelin', 'meeting']) console.log('probe', q, JSON.stringify(await execute('return window.__vaultBench.probe(arguments[0])', q)));
+  }
+  if (args.includes('--phases')) {
+    await execute('return window.__vaultBench.prepareSteps(arguments[0])', vaultDir);
+    const { module: phases } = await runnerImport(resolve('bench/vaultPhases.ts'), { configFile: false, logLevel: 'error' });
+    const figures = [];
+    for (const name of phases.STEP_NAMES) {
+      const step = await measured(name, 'return window.__vaultBench.step(arguments[0])', name);
+      figures.push(`${name} ${ms(step.result)} (${step.cpu || 'CPU < 10 ms'})`);
+    }
+    console.log(`  each step alone: ${figures.join('; ')}`);
+  }
+  console.log(`  load average at the end: ${loadavg().map((l) => l.toFixed(2)).join(' ')}`);
+  await call('DELETE', `/session/${sessionId}`).catch(() => undefined);
+} catch (error) {
+  console.error('Benchmark failed:', error);
+  process.exitCode = 1;
+} finally {
+  const exited = new Promise((done) => driver.once('exit', done));
+  driver.kill('SIGTERM');
+  await Promise.race([exited, new Promise((done) => setTimeout(done, 5000))]);
+  try {
+    rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
+  } catch (error) {
+    console.error(`Could not remove ${root}:`, error.message);
+  }
+}
