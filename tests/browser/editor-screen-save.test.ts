@@ -1,7 +1,8 @@
 /**
  * The editor screen in real Chromium over a vault on the origin-private file system (browser
- * file-system adapter and the real storage provider): typing every block kind, when the autosave
- * writes, switching notes, mode round trips, and edits typed just before the page goes away.
+ * file-system adapter and the real storage provider): typing every block kind, the journal entry,
+ * mode round trips, the split view, and edits typed just before the page goes away. When the
+ * autosave writes is tested with the page's clock under control in editor-screen-autosave.
  */
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -95,47 +96,7 @@ describe('typing in Rich Text', () => {
 /** Runs an expression on the page's stores, e.g. `notes.getState().setActiveNote('b')`. */
 const onStores = (expression: string) => page.evaluate(`window.__editorPage.stores.${expression}`);
 
-describe('autosave', () => {
-  it('writes nothing on opening, then the file once, about 800 ms after typing stops', async () => {
-    await seedVault(page, origin, { 'Log.md': noteFile('log', '# Log\n\nStart') });
-    await openEditorPage(page, origin, { note: 'log' });
-    await recordWrites(page);
-    await page.waitForTimeout(1200);
-    expect(await writesSinceLastKey(page)).toEqual([]);
-
-    await editorBody().click();
-    await page.keyboard.press('End');
-    // About two and a half seconds of steady typing.
-    await page.keyboard.type(' and then some more words typed at a steady pace', { delay: 50 });
-    await page.waitForTimeout(2000);
-    const writes = await writesSinceLastKey(page);
-    expect(writes.map((w) => w.path)).toEqual(['vault/Log.md']);
-    expect(writes[0].afterLastKey).toBeGreaterThanOrEqual(800);
-    expect(writes[0].afterLastKey).toBeLessThan(1800);
-    expect(bodyOf((await readVault(page))['Log.md'])).toBe('# Log\n\nStart and then some more words typed at a steady pace\n');
-  });
-
-  it('saves the first note at once when another note opens within 800 ms', async () => {
-    await seedVault(page, origin, { 'A.md': noteFile('a', '# A\n\nalpha'), 'B.md': noteFile('b', '# B\n\nbeta') });
-    await openEditorPage(page, origin, { note: 'a' });
-    await recordWrites(page);
-    await editorBody().click();
-    await page.keyboard.press('End');
-    await page.keyboard.type('!');
-    await page.waitForTimeout(200);
-    await onStores("notes.getState().setActiveNote('b')");
-    await page.waitForFunction(() => (window as unknown as { __writes: unknown[] }).__writes.length > 0);
-    const [first] = await writesSinceLastKey(page);
-    expect(first.path).toBe('vault/A.md');
-    expect(first.afterLastKey).toBeLessThan(800);
-    await expect.poll(() => editorBody().textContent()).toBe('beta');
-    await page.waitForTimeout(1200);
-    expect((await writesSinceLastKey(page)).map((w) => w.path)).toEqual(['vault/A.md']);
-    const files = await readVault(page);
-    expect(bodyOf(files['A.md'])).toBe('# A\n\nalpha!\n');
-    expect(bodyOf(files['B.md'])).toBe('# B\n\nbeta\n');
-  });
-
+describe('journal', () => {
   it('adds the day\'s entry to the journal note and saves it', async () => {
     await seedVault(page, origin, { 'Daily/Journal.md': noteFile('journal', '# Journal\n\nEarlier thoughts') });
     await openEditorPage(page, origin);

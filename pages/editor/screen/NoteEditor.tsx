@@ -6,6 +6,7 @@ import { useSettingsStore } from '../../state/settingsStore';
 import { useUIStore } from '../../state/uiStore';
 import { useNoteStore } from '../../workspace/notes/noteStore';
 import { useWideLayout } from '../../workspace/sidebar/useWideLayout';
+import { focusDocumentStart } from './editorCommands';
 import { FormattingBar } from './FormattingBar';
 import { MarkdownPreview } from './MarkdownPreview';
 import { MarkdownTextArea, type MarkdownTextAreaHandle } from './MarkdownTextArea';
@@ -125,7 +126,7 @@ export function NoteEditor({ slots, versionPreviewHtml, diffView, locked }: Note
 
   const focusBody = () => {
     if (mode === 'markdown') textAreaRef.current?.focus(0);
-    else editor.commands.focus('start');
+    else focusDocumentStart(editor);
   };
   const title = <TitleField value={meta.title} onChange={session.setTitle} onLeave={focusBody} />;
   const textArea = <MarkdownTextArea ref={textAreaRef} value={session.markdown} onChange={session.setMarkdown} showLineNumbers={showLineNumbers} />;

@@ -5,6 +5,7 @@ import { CloseIcon } from '../../shell/icons';
 import type { Note } from '../../storage/format/types';
 import { useNoteStore } from '../../workspace/notes/noteStore';
 import { SAVE_STATUS_TEXT, type SaveStatus } from './autosave';
+import { focusDocumentStart } from './editorCommands';
 import { replaceDocument } from './modes';
 import { editorBodyHtml } from './noteLoading';
 import { TitleField } from './TitleField';
@@ -99,7 +100,7 @@ function SplitNoteEditor({ note }: { note: Note }) {
       <SplitHeader status={status} />
       <div className="split-view__scroll">
         <div className="split-view__column">
-          <TitleField value={title} onChange={setTitle} onLeave={() => editor.commands.focus('start')} className="title-field--split" />
+          <TitleField value={title} onChange={setTitle} onLeave={() => focusDocumentStart(editor)} className="title-field--split" />
           <EditorContent editor={editor} className="split-view__editor" />
         </div>
       </div>

@@ -1,4 +1,4 @@
-import { memo, type ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import { useUIStore } from '../../state/uiStore';
 import { SAVE_STATUS_TEXT, type SaveStatus } from './autosave';
 import { EDITOR_TABS, modeForTab, visibleTab } from './modes';
@@ -38,7 +38,7 @@ function ModeTabs() {
 }
 
 /** The editor's top bar: other features' buttons, the split view, the mode tabs, the save status. */
-export const TopBar = memo(function TopBar({ status, left, beforeSplit, afterSplit, splitAvailable }: TopBarProps) {
+export function TopBar({ status, left, beforeSplit, afterSplit, splitAvailable }: TopBarProps) {
   return (
     <header className="editor-topbar">
       <div className="editor-topbar__left">{left}</div>
@@ -53,4 +53,4 @@ export const TopBar = memo(function TopBar({ status, left, beforeSplit, afterSpl
       </div>
     </header>
   );
-});
+}

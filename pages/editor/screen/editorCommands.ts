@@ -1,8 +1,19 @@
 /** What the bars, menus and hosted panels do to the rich editor. */
 import type { Editor } from '@tiptap/core';
+import { Selection } from '@tiptap/pm/state';
 import { markdownToHtml } from '../../markdown/markdownToHtml';
 import { DEFAULT_TOGGLE_TITLE, type CalloutType, type DividerStyle } from '../schema';
 import { normalizeLinkAddress } from './linkAddress';
+
+/**
+ * Puts the cursor at the start of the document and focuses the editor at once (TipTap's own
+ * focus waits a frame, and keys typed meanwhile would land in the field that had the focus).
+ */
+export function focusDocumentStart(editor: Editor): void {
+  const { state, view } = editor;
+  view.dispatch(state.tr.setSelection(Selection.atStart(state.doc)).scrollIntoView());
+  view.focus();
+}
 
 export function insertTable(editor: Editor): void {
   editor.chain().focus().insertTable({ rows: 3, cols: 3, withHeaderRow: true }).run();
