@@ -9,17 +9,28 @@ import { gfm } from 'turndown-plugin-gfm';
 import { htmlToMarkdown } from '../pages/markdown/htmlToMarkdown';
 import { markdownToHtml } from '../pages/markdown/markdownToHtml';
 
-/** Median time of one call of `run`, repeating it for at least `budgetMs`. */
-function medianMs(run: () => void, budgetMs: number, minRuns = 3): number {
-  const times: number[] = [];
+function median(times: number[]): number {
+  const sorted = [...times].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+/**
+ * Median time of one call of each of `a` and `b`, run alternately for at least `budgetMs` and
+ * `minRounds` rounds, so both sides see the same machine load.
+ */
+function compare(a: () => void, b: () => void, budgetMs: number, minRounds = 3): [number, number] {
+  const timesA: number[] = [];
+  const timesB: number[] = [];
   const started = performance.now();
-  while (times.length < minRuns || performance.now() - started < budgetMs) {
-    const t0 = performance.now();
-    run();
-    times.push(performance.now() - t0);
+  while (timesA.length < minRounds || performance.now() - started < budgetMs) {
+    let t0 = performance.now();
+    a();
+    timesA.push(performance.now() - t0);
+    t0 = performance.now();
+    b();
+    timesB.push(performance.now() - t0);
   }
-  times.sort((a, b) => a - b);
-  return times[Math.floor(times.length / 2)];
+  return [median(timesA), median(timesB)];
 }
 
 const NOTE_SECTION = `## Section {n}
@@ -76,7 +87,7 @@ export interface BenchResult {
 }
 
 /** `noteRuns`: least number of timed runs for the 100 KB note (jsdom needs seconds for one). */
-export function runConverterBenchmark(corpus: string[], budgetMs = 3000, noteRuns = 10): BenchResult {
+export function runConverterBenchmark(corpus: string[], budgetMs = 6000, noteRuns = 10): BenchResult {
   const lines: string[] = [];
   const log = (line: string): void => {
     lines.push(line);
@@ -99,24 +110,33 @@ export function runConverterBenchmark(corpus: string[], budgetMs = 3000, noteRun
     htmlToMarkdown(text);
   }
 
-  const rawParse = medianMs(() => corpus.forEach((text) => rawMarked.parse(text)), budgetMs);
-  const dialectParse = medianMs(() => corpus.forEach((text) => markdownToHtml(text)), budgetMs);
+  const [rawParse, dialectParse] = compare(
+    () => corpus.forEach((text) => rawMarked.parse(text)),
+    () => corpus.forEach((text) => markdownToHtml(text)),
+    budgetMs,
+  );
   log(`corpus: ${corpus.length} files, ${(markdownBytes / 1e6).toFixed(2)} MB Markdown, ${(htmlBytes / 1e6).toFixed(2)} MB HTML`);
   log(`marked (GFM, breaks)   ${rawParse.toFixed(1)} ms  ${mbps(markdownBytes, rawParse)}`);
   log(`markdownToHtml         ${dialectParse.toFixed(1)} ms  ${mbps(markdownBytes, dialectParse)}  = ${(rawParse / dialectParse).toFixed(2)}x of marked (goal >= 0.8x)`);
 
-  const rawWrite = medianMs(() => html.forEach((text) => rawTurndown.turndown(text)), budgetMs);
-  const dialectWrite = medianMs(() => html.forEach((text) => htmlToMarkdown(text)), budgetMs);
+  const [rawWrite, dialectWrite] = compare(
+    () => html.forEach((text) => rawTurndown.turndown(text)),
+    () => html.forEach((text) => htmlToMarkdown(text)),
+    budgetMs,
+  );
   log(`turndown + GFM plugin  ${rawWrite.toFixed(1)} ms  ${mbps(htmlBytes, rawWrite)}`);
   log(`htmlToMarkdown         ${dialectWrite.toFixed(1)} ms  ${mbps(htmlBytes, dialectWrite)}  = ${(rawWrite / dialectWrite).toFixed(2)}x of turndown (goal >= 0.8x)`);
 
   const note = buildNote(100 * 1024);
   const noteHtml = markdownToHtml(note);
-  const noteBudget = noteRuns > 1 ? budgetMs / 3 : 0;
-  const rawNoteRead = medianMs(() => rawMarked.parse(note), noteBudget, noteRuns);
-  const noteRead = medianMs(() => markdownToHtml(note), noteBudget, noteRuns);
-  const rawNoteWrite = medianMs(() => rawTurndown.turndown(noteHtml), noteBudget, noteRuns);
-  const noteWrite = medianMs(() => htmlToMarkdown(noteHtml), noteBudget, noteRuns);
+  const noteBudget = noteRuns > 1 ? budgetMs / 2 : 0;
+  const [rawNoteRead, noteRead] = compare(() => rawMarked.parse(note), () => markdownToHtml(note), noteBudget, noteRuns);
+  const [rawNoteWrite, noteWrite] = compare(
+    () => rawTurndown.turndown(noteHtml),
+    () => htmlToMarkdown(noteHtml),
+    noteBudget,
+    noteRuns,
+  );
   log(`100 KB note: ${(note.length / 1024).toFixed(0)} KB Markdown, ${(noteHtml.length / 1024).toFixed(0)} KB HTML (goal < 16 ms each way)`);
   log(`  read:  markdownToHtml ${noteRead.toFixed(1)} ms   (marked alone ${rawNoteRead.toFixed(1)} ms)`);
   log(`  write: htmlToMarkdown ${noteWrite.toFixed(1)} ms   (turndown alone ${rawNoteWrite.toFixed(1)} ms)`);

@@ -18,7 +18,7 @@ export async function main(args: string[]): Promise<void> {
   const corpus = findReadmes('node_modules').map((file) => readFileSync(file, 'utf8'));
 
   console.log('== Node 20 + jsdom');
-  for (const line of runConverterBenchmark(corpus, 3000, 1).lines) console.log(line);
+  for (const line of runConverterBenchmark(corpus, 6000, 1).lines) console.log(line);
 
   if (!args.includes('--chromium')) return;
   console.log('\n== Chromium');

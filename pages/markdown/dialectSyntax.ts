@@ -45,10 +45,8 @@ function findToggleClose(src: string, from: number): number {
     const end = src.indexOf('\n', pos);
     const line = src.slice(pos, end < 0 ? src.length : end);
     if (fence !== null) {
-      const trimmed = line.trimStart();
-      if (trimmed.startsWith(fence) && /^[`~]*\s*$/.test(trimmed) && line.length - trimmed.length < 4) {
-        fence = null;
-      }
+      const closer = /^ {0,3}(`+|~+)[ \t]*$/.exec(line)?.[1];
+      if (closer && closer[0] === fence[0] && closer.length >= fence.length) fence = null;
     } else {
       const open = FENCE_OPEN.exec(line);
       if (open && !(open[1][0] === '`' && line.slice(open[0].length).includes('`'))) {
@@ -143,6 +141,7 @@ function findParagraphCut(this: TokenizerThis, rest: string): number | undefined
   const src = known ? blockSource : rest;
   const offset = known ? -1 : 0;
   const text = src.slice(0, PARAGRAPH.exec(src)?.[0].length ?? 0);
+  if (!text.includes('$$') && !text.includes('<!-- divider:') && !text.includes('<details')) return undefined;
   CUT_CANDIDATE.lastIndex = 0;
   for (let m = CUT_CANDIDATE.exec(text); m; m = CUT_CANDIDATE.exec(text)) {
     const found = m[0];
@@ -156,6 +155,10 @@ function findParagraphCut(this: TokenizerThis, rest: string): number | undefined
   }
   return undefined;
 }
+
+/** Toggles nested deeper than this are left to the HTML reader, so no input exhausts the stack. */
+const MAX_TOGGLE_DEPTH = 64;
+let toggleDepth = 0;
 
 /** Lexes a nested block body as a top-level document (paragraphs cut, dialect applies). */
 export function lexBody(lexer: TokenizerThis['lexer'], body: string): Tokens.Generic[] {
@@ -175,15 +178,16 @@ export const toggleBlockExtension: TokenizerExtension = {
   level: 'block',
   start: findParagraphCut,
   tokenizer(src) {
+    if (src.charCodeAt(0) !== 60 || toggleDepth >= MAX_TOGGLE_DEPTH) return undefined;
     const match = matchToggle(src);
     if (!match) return undefined;
-    return {
-      type: 'toggleBlock',
-      raw: match.raw,
-      title: match.title,
-      open: match.open,
-      tokens: lexBody(this.lexer, match.body),
-    };
+    toggleDepth++;
+    try {
+      const tokens = lexBody(this.lexer, match.body);
+      return { type: 'toggleBlock', raw: match.raw, title: match.title, open: match.open, tokens };
+    } finally {
+      toggleDepth--;
+    }
   },
 };
 
@@ -191,6 +195,7 @@ export const styledDividerExtension: TokenizerExtension = {
   name: 'styledDivider',
   level: 'block',
   tokenizer(src) {
+    if (src.charCodeAt(0) !== 60) return undefined;
     const match = DIVIDER_PATTERN.exec(src);
     return match ? { type: 'styledDivider', raw: match[0], style: match[1] } : undefined;
   },
@@ -200,6 +205,7 @@ export const blockMathExtension: TokenizerExtension = {
   name: 'mathBlock',
   level: 'block',
   tokenizer(src) {
+    if (src.charCodeAt(0) !== 36) return undefined;
     const match = BLOCK_MATH_PATTERN.exec(src);
     return match ? { type: 'mathBlock', raw: match[0], latex: match[1].trim() } : undefined;
   },
@@ -226,6 +232,7 @@ export const inlineMathExtension: TokenizerExtension = {
     return at < 0 ? undefined : at;
   },
   tokenizer(src) {
+    if (src.charCodeAt(0) !== 36) return undefined;
     const match = INLINE_MATH_PATTERN.exec(src);
     return match ? { type: 'mathInline', raw: match[0], latex: match[1] } : undefined;
   },
@@ -233,10 +240,8 @@ export const inlineMathExtension: TokenizerExtension = {
 
 const MATH_FOR_MASK = /\$[^$\n]+?\$/g;
 
-/**
- * Hides inline math from marked's emphasis scan, so `*a $b*c$ d*` keeps its emphasis around the
- * formula. marked passes a copy where code spans and escapes are already masked; length is kept.
- */
+/** Inline math masked for marked's emphasis scan (which passes code spans and escapes already
+ * masked); the length is kept. */
 export function maskInlineMath(masked: string): string {
   if (!masked.includes('$')) return masked;
   return masked.replace(MATH_FOR_MASK, (math) => '$' + 'a'.repeat(math.length - 2) + '$');

@@ -67,10 +67,15 @@ function taskItemTokens(item: Tokens.ListItem): Token[] {
   return tokens;
 }
 
-function createDialectParser(): Marked {
+/**
+ * `withMath`: hide inline math from the emphasis scan, so `*a $b*c$ d*` stays emphasis around a
+ * formula. Any hook makes marked build a masked copy of every inline run, so notes without a `$`
+ * get a parser without it.
+ */
+function createDialectParser(withMath: boolean): Marked {
   const marked = new Marked({ gfm: true, breaks: true, async: false });
+  if (withMath) marked.use({ hooks: { emStrongMask: maskInlineMath } });
   marked.use({
-    hooks: { emStrongMask: maskInlineMath },
     // marked tries the extension registered last first: these run as toggle, divider, math
     // at a block start and as wikilink, math at an inline position.
     extensions: [
@@ -186,6 +191,7 @@ function createDialectParser(): Marked {
 }
 
 let dialectParser: Marked | undefined;
+let mathParser: Marked | undefined;
 let plainParser: Marked | undefined;
 
 function paragraphsOfText(markdown: string): string {
@@ -201,7 +207,11 @@ function paragraphsOfText(markdown: string): string {
 export function markdownToHtml(markdown: string): string {
   const source = typeof markdown === 'string' ? markdown : String(markdown ?? '');
   try {
-    dialectParser ??= createDialectParser();
+    if (source.includes('$')) {
+      mathParser ??= createDialectParser(true);
+      return mathParser.parse(source) as string;
+    }
+    dialectParser ??= createDialectParser(false);
     return dialectParser.parse(source) as string;
   } catch (error) {
     console.error('Failed to convert Markdown:', error);

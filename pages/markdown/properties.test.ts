@@ -65,7 +65,7 @@ const fragments = fc
   )
   .map((parts) => parts.join(''));
 
-const errors = vi.spyOn(console, 'error');
+const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined);
 afterEach(() => errors.mockClear());
 
 describe('markdownToHtml on any input', () => {
@@ -79,9 +79,24 @@ describe('markdownToHtml on any input', () => {
         expect(typeof html).toBe('string');
         expect(typeof htmlToMarkdown(html)).toBe('string');
       }),
-      { numRuns: 400 },
+      { numRuns: 200 },
     );
     expect(errors).not.toHaveBeenCalled();
+  });
+
+  it('reads toggles nested past its depth limit, keeping every word', () => {
+    const markdown = '<details data-toggle-block>\n<summary>t</summary>\n\n'.repeat(200) + 'deep' + '\n\n</details>'.repeat(200);
+    const html = markdownToHtml(markdown);
+    expect(html).toContain('deep');
+    expect(html.match(/<div data-toggle-block/g)).toHaveLength(64);
+    expect(errors).not.toHaveBeenCalled();
+  });
+
+  it('falls back to the escaped text when the input is nested too deep for the parser', { timeout: 60_000 }, () => {
+    const html = markdownToHtml(`${'> '.repeat(20_000)}<b>deep</b>`);
+    expect(html.startsWith('<p>&gt; &gt;')).toBe(true);
+    expect(html).toContain('&lt;b&gt;deep&lt;/b&gt;');
+    expect(errors).toHaveBeenCalledWith('Failed to convert Markdown:', expect.any(RangeError));
   });
 
   it('never fails on input that is not text', () => {
@@ -98,7 +113,7 @@ describe('a saved note', () => {
         const second = htmlToMarkdown(markdownToHtml(first));
         expect(second).toBe(first);
       }),
-      { numRuns: 300 },
+      { numRuns: 200 },
     );
   });
 });

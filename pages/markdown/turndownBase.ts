@@ -4,6 +4,7 @@
  * reload, fenced code kept byte for byte, links, images and strikethrough.
  */
 import type TurndownService from 'turndown';
+import { childNodesOf, descendants, elementChildren } from './domWalk';
 import { escapeMarkdownText, fenceFor, markdownDestination, markdownTitle } from './markdownEscape';
 
 type Rule = TurndownService.Rule;
@@ -27,7 +28,7 @@ export function isTaskItem(node: Node | null): node is HTMLElement {
 /** The element holding an item's blocks: the editor wraps a task item's content in a `div`. */
 function itemBody(li: HTMLElement): HTMLElement {
   if (isTaskItem(li)) {
-    for (const child of Array.from(li.children)) {
+    for (const child of elementChildren(li)) {
       if (child.nodeName === 'DIV' && child.attributes.length === 0) return child as HTMLElement;
     }
   }
@@ -55,22 +56,33 @@ function writesNothing(el: Element): boolean {
 
 /** A nested list that may follow its item's text on the next line without a blank line. */
 function interruptsParagraph(list: Element): boolean {
-  const first = Array.from(list.children).find((item) => !writesNothing(item));
+  const first = elementChildren(list).find((item) => !writesNothing(item));
   if (list.nodeName === 'UL') return isTaskItem(first ?? null) || hasText(first);
   const start = list.getAttribute('start');
   return list.nodeName === 'OL' && (start === null || Number(start) === 1) && hasText(first);
 }
 
 function hasInlineContent(el: Element): boolean {
-  return Array.from(el.childNodes).some((child) =>
+  return childNodesOf(el).some((child) =>
     child.nodeType === 3 ? !!child.nodeValue?.trim() : child.nodeType === 1 && !isBlockElement(child) && child.nodeName !== 'LABEL',
   );
 }
 
+const tightness = new WeakMap<Element, boolean>();
+
 /** An item written without blank lines: one paragraph (or bare text), then at most one nested list. */
 export function isTightItem(li: HTMLElement): boolean {
+  let tight = tightness.get(li);
+  if (tight === undefined) {
+    tight = computeTightness(li);
+    tightness.set(li, tight);
+  }
+  return tight;
+}
+
+function computeTightness(li: HTMLElement): boolean {
   const body = itemBody(li);
-  const blocks = Array.from(body.children).filter((el) => isBlockElement(el) && !writesNothing(el));
+  const blocks = elementChildren(body).filter((el) => isBlockElement(el) && !writesNothing(el));
   const paragraph = blocks[0]?.nodeName === 'P';
   if (paragraph && hasInlineContent(body)) return false;
   const rest = paragraph ? blocks.slice(1) : blocks;
@@ -80,7 +92,7 @@ export function isTightItem(li: HTMLElement): boolean {
 
 /** Whether an item's first line holds text (else a task box would be followed by a block). */
 export function startsWithText(li: HTMLElement): boolean {
-  for (const child of Array.from(itemBody(li).childNodes)) {
+  for (const child of childNodesOf(itemBody(li))) {
     if (child.nodeType === 3) {
       if (child.nodeValue?.trim()) return true;
     } else if (child.nodeType === 1 && child.nodeName !== 'LABEL' && !writesNothing(child as Element)) {
@@ -115,7 +127,7 @@ function hasOwnRule(el: Element): boolean {
 export function simplifyInlines(root: Element): void {
   const unwrap: Element[] = [];
   const formatting: Element[] = [];
-  for (const el of Array.from(root.getElementsByTagName('*'))) {
+  for (const el of descendants(root)) {
     if (isBlockElement(el)) continue;
     if (!hasOwnRule(el)) {
       unwrap.push(el);
@@ -126,7 +138,7 @@ export function simplifyInlines(root: Element): void {
       formatting.push(el);
     }
   }
-  for (const el of unwrap) el.replaceWith(...Array.from(el.childNodes));
+  for (const el of unwrap) el.replaceWith(...childNodesOf(el));
   let moved = false;
   for (const el of formatting.reverse()) {
     while (el.firstChild?.nodeType === 3 && !el.firstChild.nodeValue?.trim()) {
@@ -249,7 +261,8 @@ const listItem: Rule = {
     let prefix = `${options.bulletListMarker}   `;
     if (parent?.nodeName === 'OL') {
       const start = Number.parseInt(parent.getAttribute('start') ?? '', 10);
-      const index = Array.prototype.indexOf.call(parent.children, li);
+      let index = 0;
+      for (let sibling = li.previousElementSibling; sibling; sibling = sibling.previousElementSibling) index++;
       prefix = `${Number.isFinite(start) ? start + index : index + 1}.  `;
     }
     const loose = !isTightItem(li) && /\n$/.test(content);

@@ -4,64 +4,63 @@
  * hold (block content in cells, merged cells) is kept as the editor's HTML on a single line.
  */
 import type TurndownService from 'turndown';
+import { elementChildren, rowCells, tableRows } from './domWalk';
 import { SOURCE_ATTRIBUTE, SOURCE_ELEMENTS } from './turndownAppRules';
 
 type Rule = TurndownService.Rule;
 
+/** Cell content a one-line pipe table cannot hold (and a caption, which it has no place for). */
 const BLOCK_CONTENT =
-  'ul,ol,h1,h2,h3,h4,h5,h6,hr,blockquote,pre,table,[data-callout],[data-toggle-block],[data-math-block],[data-mermaid-block]';
+  'ul,ol,h1,h2,h3,h4,h5,h6,hr,blockquote,pre,table,caption,[data-callout],[data-toggle-block],[data-math-block],[data-mermaid-block]';
 const DELIMITERS: Record<string, string> = { left: ':---', right: '---:', center: ':---:' };
 
 /** Editor table shape -> header row in a `thead`, column group dropped. */
 export function prepareTables(root: ParentNode): void {
   for (const table of Array.from(root.querySelectorAll('table'))) {
-    const parts = Array.from(table.children);
+    const parts = elementChildren(table);
     const bodies = parts.filter((part) => part.nodeName === 'TBODY');
     if (bodies.length !== 1 || parts.some((part) => part.nodeName !== 'TBODY' && part.nodeName !== 'COLGROUP')) {
       continue;
     }
     for (const part of parts) if (part.nodeName === 'COLGROUP') part.remove();
-    const body = bodies[0] as HTMLTableSectionElement;
-    const first = body.rows[0];
-    if (first && Array.from(first.cells).some((cell) => cell.nodeName === 'TH')) {
+    const first = elementChildren(bodies[0]).find((row) => row.nodeName === 'TR');
+    if (first && rowCells(first).some((cell) => cell.nodeName === 'TH')) {
       const head = table.ownerDocument.createElement('thead');
       head.appendChild(first);
-      table.insertBefore(head, body);
+      table.insertBefore(head, bodies[0]);
     }
   }
 }
 
 interface TableShape {
+  rows: Element[];
+  cells: Element[][];
   columns: number;
+  headed: boolean;
   keptAsHtml: boolean;
 }
 
-const shapes = new WeakMap<HTMLTableElement, TableShape>();
+const shapes = new WeakMap<Element, TableShape>();
 
-/** Column count, and whether a pipe table can hold it (no block content, no merged cells). */
-function shapeOf(table: HTMLTableElement): TableShape {
+/** Rows, column count, header row, and whether a pipe table can hold it (no block content, no
+ * merged cells). Worked out once per table. */
+function shapeOf(table: Element): TableShape {
   let shape = shapes.get(table);
   if (!shape) {
-    let columns = 1;
-    let merged = false;
-    for (const row of Array.from(table.rows)) {
-      columns = Math.max(columns, row.cells.length);
-      for (const cell of Array.from(row.cells)) merged ||= cell.colSpan > 1 || cell.rowSpan > 1;
-    }
-    shape = { columns, keptAsHtml: merged || table.querySelector(BLOCK_CONTENT) !== null };
+    const rows = tableRows(table);
+    const cells = rows.map(rowCells);
+    const merged = cells.some((row) => row.some((cell) => Number(cell.getAttribute('colspan') ?? 1) > 1 || Number(cell.getAttribute('rowspan') ?? 1) > 1));
+    const first = rows[0];
+    shape = {
+      rows,
+      cells,
+      columns: Math.max(1, ...cells.map((row) => row.length)),
+      headed: !!first && (first.parentNode?.nodeName === 'THEAD' || (cells[0].length > 0 && cells[0].every((cell) => cell.nodeName === 'TH'))),
+      keptAsHtml: merged || table.querySelector(BLOCK_CONTENT) !== null,
+    };
     shapes.set(table, shape);
   }
   return shape;
-}
-
-function tableOf(node: Node): HTMLTableElement | null {
-  return (node as Element).closest('table');
-}
-
-function isHeaderRow(row: HTMLTableRowElement): boolean {
-  const table = tableOf(row);
-  if (!table || table.rows[0] !== row) return false;
-  return row.parentNode?.nodeName === 'THEAD' || Array.from(row.cells).every((cell) => cell.nodeName === 'TH');
 }
 
 function pad(text: string): string {
@@ -72,12 +71,12 @@ function row(cells: string[]): string {
   return `| ${cells.join(' | ')} |`;
 }
 
-function delimiterRow(table: HTMLTableElement, columns: number): string {
+function delimiterRow(shape: TableShape): string {
   const cells: string[] = [];
-  for (let column = 0; column < columns; column++) {
+  for (let column = 0; column < shape.columns; column++) {
     const counts = new Map<string, number>();
-    for (const tr of Array.from(table.rows)) {
-      const align = (tr.cells[column]?.getAttribute('align') ?? '').toLowerCase();
+    for (const rowCells of shape.cells) {
+      const align = (rowCells[column]?.getAttribute('align') ?? '').toLowerCase();
       counts.set(align, (counts.get(align) ?? 0) + 1);
     }
     let best = '';
@@ -108,13 +107,12 @@ const tableCell: Rule = {
 const tableRow: Rule = {
   filter: 'tr',
   replacement(content, node) {
-    const tr = node as HTMLTableRowElement;
-    const table = tableOf(tr);
-    const columns = table ? shapeOf(table).columns : tr.cells.length;
+    const table = (node as Element).closest('table');
+    const shape = table ? shapeOf(table) : undefined;
     const cells = content.split('\u0000').slice(1);
-    while (cells.length < columns) cells.push(pad(''));
-    const line = row(cells);
-    return `\n${line}${table && isHeaderRow(tr) ? `\n${delimiterRow(table, columns)}` : ''}`;
+    while (cells.length < (shape?.columns ?? 0)) cells.push(pad(''));
+    const header = shape?.headed && shape.rows[0] === node;
+    return `\n${row(cells)}${header ? `\n${delimiterRow(shape)}` : ''}`;
   },
 };
 
@@ -126,13 +124,10 @@ const tableSection: Rule = {
 const table: Rule = {
   filter: 'table',
   replacement(content, node) {
-    const el = node as HTMLTableElement;
-    const { columns, keptAsHtml } = shapeOf(el);
-    if (keptAsHtml) return `\n\n<div>${serialisedTable(el)}</div>\n\n`;
+    const shape = shapeOf(node);
+    if (shape.keptAsHtml) return `\n\n<div>${serialisedTable(node as HTMLTableElement)}</div>\n\n`;
     const lines = content.split('\n').filter((line) => line.trim());
-    if (!el.rows[0] || !isHeaderRow(el.rows[0])) {
-      lines.unshift(row(Array(columns).fill(pad(''))), delimiterRow(el, columns));
-    }
+    if (!shape.headed) lines.unshift(row(Array(shape.columns).fill(pad(''))), delimiterRow(shape));
     return `\n\n${lines.join('\n')}\n\n`;
   },
 };
