@@ -1,7 +1,9 @@
 // Opening a large vault inside the real desktop host (WebKitGTK web view, real bridge, real
 // IndexedDB): raw reads through the bridge, then the storage provider's own opening and searches.
 //
-//   bench/vault-desktop.sh [path/to/scrivlo] [--notes N] [--phases]   (default build/host/gtk/scrivlo)
+//   bench/vault-desktop.sh [path/to/scrivlo] [--notes N] [--runs N] [--phases]
+//   path: default build/host/gtk/scrivlo (build it with fs.readTextFiles for the batched figures)
+//   --runs: open the vault N times (a machine shared with other work gives scattered figures)
 //   --phases: also time each step of the opening alone, with CPU time of the web process
 //
 // The bench code (bench/vaultDesktopPage.ts) is bundled and injected through a WebKitWebDriver
@@ -18,8 +20,9 @@ const option = (name) => {
   const at = args.indexOf(`--${name}`);
   return at >= 0 ? args[at + 1] : undefined;
 };
-const binary = resolve(args.find((a, i) => !a.startsWith('--') && !args[i - 1]?.startsWith('--')) ?? 'build/host/gtk/scrivlo');
+const binary = resolve(args.find((a, i) => !a.startsWith('--') && !(args[i - 1]?.startsWith('--') && ['--notes', '--runs'].includes(args[i - 1]))) ?? 'build/host/gtk/scrivlo');
 const notes = Number(option('notes') ?? 10_000);
+const runs = Number(option('runs') ?? 1);
 const IN_FLIGHT = 24;
 
 const ms = (value) => `${value.toFixed(0)} ms`;
@@ -172,10 +175,12 @@ try {
     }
     console.log(`  raw: fs.readTextFiles, ${size} paths a call, 4 calls in flight    ${ms(batched.result)} (CPU ${batched.cpu})`);
   }
-  const opened = await measured('open', 'return window.__vaultBench.open(arguments[0])', vaultDir);
-  console.log(`  open: ${opened.result.notes} notes indexed, searchable                ${ms(opened.result.open)} (CPU ${opened.cpu})`);
-  const written = await measured('written', 'return window.__vaultBench.cacheWritten()');
-  console.log(`  search cache written to IndexedDB, from the start          ${ms(written.result)} (CPU after the open ${written.cpu})`);
+  for (let run = 0; run < runs; run++) {
+    const opened = await measured('open', 'return window.__vaultBench.open(arguments[0])', vaultDir);
+    console.log(`  open: ${opened.result.notes} notes indexed, searchable                ${ms(opened.result.open)} (CPU ${opened.cpu})`);
+    const written = await measured('written', 'return window.__vaultBench.cacheWritten()');
+    console.log(`  search cache written to IndexedDB, from the start          ${ms(written.result)} (CPU after the open ${written.cpu})`);
+  }
   const searched = await execute('return window.__vaultBench.search(arguments[0])', [
     ['common word', 'meeting'],
     ['two words', 'quarterly planning'],
@@ -187,10 +192,6 @@ try {
   ]);
   for (const [label, query, perQuery, found] of searched) {
     console.log(`  search ${label.padEnd(12)} ${JSON.stringify(query).padEnd(34)} ${perQuery.toFixed(1)} ms/query, ${found} results`);
-  }
-  if (args.includes('--strip-probe')) console.log('strip probe', JSON.stringify(await execute('return window.__vaultBench.stripProbe(arguments[0])', vaultDir)));
-  if (args.includes('--probe')) {
-    for (const q of ['xylophone-zeppelin', 'meeting']) console.log('probe', q, JSON.stringify(await execute('return window.__vaultBench.probe(arguments[0])', q)));
   }
   if (args.includes('--phases')) {
     await execute('return window.__vaultBench.prepareSteps(arguments[0])', vaultDir);

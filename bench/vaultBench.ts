@@ -4,14 +4,17 @@
 //   node --expose-gc bench/vault-run.mjs                 # both settings
 //   node --expose-gc bench/vault-run.mjs --only node     # desktop adapter over the Node host
 //   node --expose-gc bench/vault-run.mjs --only browser  # Chromium, OPFS + real IndexedDB
-//   options: --notes <n> (default 10000), --dir <folder> (default: a temporary folder)
+//   options: --notes <n> (default 10000), --dir <folder> (default: a temporary folder),
+//            --profile <file.cpuprofile> (Node: a CPU profile of the open alone),
+//            --phases (Node: each CPU-bound step of the opening timed alone)
 //
 // Node: the desktop adapter over tests/support/nodeHost.ts (every call crosses a JSON bridge as
 // in the desktop host), the cache on fake-indexeddb (a JavaScript IndexedDB: its rebuild figure
 // is not the browser's). Chromium: the browser adapter on the origin-private file system and
 // the real IndexedDB, the closest stand-in for the desktop host's web view available here.
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
+import { Session } from 'node:inspector/promises';
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -24,6 +27,7 @@ import { listNoteFiles } from '../pages/storage/vaultWalker';
 import { installNodeHost, uninstallNodeHost } from '../tests/support/nodeHost';
 import { CHROMIUM_ARGS } from '../tests/support/browser';
 import { generateVault, type GeneratedVault } from './vaultGenerator';
+import { prepareSteps, STEP_NAMES } from './vaultPhases';
 
 const RUNS_PER_QUERY = 10;
 
@@ -48,6 +52,33 @@ function cpuSince(start: NodeJS.CpuUsage): number {
   return (used.user + used.system) / 1000;
 }
 
+/** CPU time (user + system) used so far by every Chromium process this benchmark started, in ms. */
+function chromiumCpu(): number {
+  const parents = new Map<number, number>();
+  const used = new Map<number, number>();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(entry), Number(fields[1]));
+      used.set(Number(entry), ((Number(fields[11]) + Number(fields[12])) * 1000) / 100);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  let total = 0;
+  for (const [pid, ms] of used) {
+    for (let p = parents.get(pid); p !== undefined && p > 1; p = parents.get(p)) {
+      if (p === process.pid) {
+        total += ms;
+        break;
+      }
+    }
+  }
+  return total;
+}
+
 function collectGarbage(): void {
   (globalThis as { gc?: () => void }).gc?.();
 }
@@ -65,7 +96,24 @@ function allNoteFiles(dir: string): string[] {
   return out;
 }
 
-async function benchNode(dir: string, vault: GeneratedVault): Promise<void> {
+/** Runs `fn` under the V8 profiler and writes the profile to `file`. */
+async function profiled<T>(file: string | undefined, fn: () => Promise<T>): Promise<T> {
+  if (!file) return fn();
+  const session = new Session();
+  session.connect();
+  await session.post('Profiler.enable');
+  await session.post('Profiler.setSamplingInterval', { interval: 200 });
+  await session.post('Profiler.start');
+  try {
+    return await fn();
+  } finally {
+    const { profile } = await session.post('Profiler.stop');
+    writeFileSync(file, JSON.stringify(profile));
+    session.disconnect();
+  }
+}
+
+async function benchNode(dir: string, vault: GeneratedVault, profile?: string, phases = false): Promise<void> {
   installNodeHost();
   try {
     const adapter = new DesktopFsAdapter();
@@ -88,19 +136,15 @@ async function benchNode(dir: string, vault: GeneratedVault): Promise<void> {
     collectGarbage();
     const heapBefore = process.memoryUsage().heapUsed;
     const cache = new CacheProvider();
-    let rebuild = 0;
-    const rebuildFromNotes = cache.rebuildFromNotes.bind(cache);
-    cache.rebuildFromNotes = async (entries) => {
-      const started = performance.now();
-      await rebuildFromNotes(entries);
-      rebuild = performance.now() - started;
-    };
     const provider = new FileSystemProvider(adapter, cache);
     t = performance.now();
     cpu = process.cpuUsage();
-    await provider.initialize(dir);
+    await profiled(profile, () => provider.initialize(dir));
     const open = performance.now() - t;
     const openCpu = cpuSince(cpu);
+    await provider.whenCacheWritten();
+    const written = performance.now() - t;
+    const writtenCpu = cpuSince(cpu);
     collectGarbage();
     const heapAfter = process.memoryUsage().heapUsed;
 
@@ -108,9 +152,8 @@ async function benchNode(dir: string, vault: GeneratedVault): Promise<void> {
     console.log(`  baseline: plain read of ${files.length} files, node:fs      ${ms(plainNode)} (CPU ${ms(plainNodeCpu)})`);
     console.log(`  baseline: plain read through the bridge                ${ms(plainBridge)} (CPU ${ms(plainBridgeCpu)})`);
     console.log(`  walk (listing folders) alone                           ${ms(walk)}`);
-    console.log(`  open: ${provider.getNotes().length} notes indexed + cache rebuilt          ${ms(open)} (CPU ${ms(openCpu)})`);
-    console.log(`    of which cache rebuild (fake-indexeddb)              ${ms(rebuild)}`);
-    console.log(`    index alone (walk + read + parse)                    ${ms(open - rebuild)}`);
+    console.log(`  open: ${provider.getNotes().length} notes indexed, searchable          ${ms(open)} (CPU ${ms(openCpu)})`);
+    console.log(`  search cache written to fake-indexeddb, from the start ${ms(written)} (CPU ${ms(writtenCpu)})`);
     console.log(`  heap held by the open vault (index + cache mirror)     ${mb(heapAfter - heapBefore)}`);
     for (const [label, query] of queriesFor(vault)) {
       await provider.searchNotes(query);
@@ -120,6 +163,16 @@ async function benchNode(dir: string, vault: GeneratedVault): Promise<void> {
       console.log(`  search ${label.padEnd(12)} ${JSON.stringify(query).padEnd(34)} ${((performance.now() - t) / RUNS_PER_QUERY).toFixed(1)} ms/query, ${found} results`);
     }
     provider.stopWatching();
+    if (phases) {
+      const steps = await prepareSteps(adapter, dir);
+      const figures: string[] = [];
+      for (const name of STEP_NAMES) {
+        const cpu = process.cpuUsage();
+        const wall = await steps.run(name);
+        figures.push(`${name} ${ms(wall)} (CPU ${ms(cpuSince(cpu))})`);
+      }
+      console.log(`  each step alone: ${figures.join('; ')}`);
+    }
   } finally {
     uninstallNodeHost();
   }
@@ -162,14 +215,16 @@ async function benchBrowser(dir: string, vault: GeneratedVault): Promise<void> {
       }, files.slice(i, i + 500));
     }
 
-    const result = await page.evaluate(async (queries) => {
-      type W = {
-        gc?: () => void;
-        __storage: typeof import('../pages/storage/index');
-        __platformFs: typeof import('../pages/bridge/platformFs');
-      };
+    type W = {
+      gc?: () => void;
+      __storage: typeof import('../pages/storage/index');
+      __platformFs: typeof import('../pages/bridge/platformFs');
+      __provider: Awaited<ReturnType<typeof import('../pages/storage/index').initializeStorage>>;
+      __started: number;
+      __heapBefore: number;
+    };
+    const baseline = await page.evaluate(async () => {
       const w = window as unknown as W;
-      const heap = () => (performance as unknown as { memory: { usedJSHeapSize: number } }).memory.usedJSHeapSize;
       const fs = w.__platformFs.getPlatformFsAdapter();
       const paths: string[] = [];
       const walk = async (dir: string): Promise<void> => {
@@ -186,42 +241,49 @@ async function benchBrowser(dir: string, vault: GeneratedVault): Promise<void> {
       await Promise.all(Array.from({ length: 24 }, async () => {
         while (cursor < paths.length) await fs.readFile(paths[cursor++]);
       }));
-      const plain = performance.now() - t;
+      return { files: paths.length, list, plain: performance.now() - t };
+    });
 
-      let rebuild = 0;
-      const proto = w.__storage.CacheProvider.prototype;
-      const original = proto.rebuildFromNotes;
-      proto.rebuildFromNotes = async function (this: InstanceType<typeof w.__storage.CacheProvider>, entries) {
-        const started = performance.now();
-        await original.call(this, entries);
-        rebuild = performance.now() - started;
-      };
+    let cpu = chromiumCpu();
+    const opened = await page.evaluate(async () => {
+      const w = window as unknown as W;
+      const heap = (performance as unknown as { memory: { usedJSHeapSize: number } }).memory;
       w.gc?.();
-      const before = heap();
-      t = performance.now();
-      const provider = await w.__storage.initializeStorage('bench');
-      const open = performance.now() - t;
+      w.__heapBefore = heap.usedJSHeapSize;
+      w.__started = performance.now();
+      w.__provider = await w.__storage.initializeStorage('bench');
+      return { notes: w.__provider.getNotes().length, open: performance.now() - w.__started };
+    });
+    const openCpu = chromiumCpu() - cpu;
+    cpu = chromiumCpu();
+    const written = await page.evaluate(async () => {
+      const w = window as unknown as W;
+      await w.__provider.whenCacheWritten();
+      const at = performance.now() - w.__started;
       w.gc?.();
-      const after = heap();
-      const searches: [string, string, number, number][] = [];
+      return { at, heap: (performance as unknown as { memory: { usedJSHeapSize: number } }).memory.usedJSHeapSize - w.__heapBefore };
+    });
+    const writtenCpu = chromiumCpu() - cpu;
+    const searches = await page.evaluate(async (queries) => {
+      const provider = (window as unknown as W).__provider;
+      const out: [string, string, number, number][] = [];
       for (const [label, query] of queries) {
         await provider.searchNotes(query);
         const started = performance.now();
         let found = 0;
         for (let i = 0; i < 10; i++) found = (await provider.searchNotes(query)).length;
-        searches.push([label, query, (performance.now() - started) / 10, found]);
+        out.push([label, query, (performance.now() - started) / 10, found]);
       }
-      return { files: paths.length, notes: provider.getNotes().length, list, plain, open, rebuild, heap: after - before, searches };
+      return out;
     }, queriesFor(vault));
 
-    console.log('\nChromium, browser adapter on OPFS, cache on the real IndexedDB');
-    console.log(`  baseline: walk of the folder tree                     ${ms(result.list)}`);
-    console.log(`  baseline: plain read of ${result.files} files (24 in flight)   ${ms(result.plain)}`);
-    console.log(`  open: ${result.notes} notes indexed + cache rebuilt          ${ms(result.open)}`);
-    console.log(`    of which cache rebuild (IndexedDB, one transaction)  ${ms(result.rebuild)}`);
-    console.log(`    index alone (walk + read + parse)                    ${ms(result.open - result.rebuild)}`);
-    console.log(`  JS heap held by the open vault                         ${mb(result.heap)}`);
-    for (const [label, query, perQuery, found] of result.searches) {
+    console.log('\nChromium, browser adapter on OPFS, cache on the real IndexedDB (CPU: all Chromium processes)');
+    console.log(`  baseline: walk of the folder tree                     ${ms(baseline.list)}`);
+    console.log(`  baseline: plain read of ${baseline.files} files (24 in flight)   ${ms(baseline.plain)}`);
+    console.log(`  open: ${opened.notes} notes indexed, searchable          ${ms(opened.open)} (CPU ${ms(openCpu)})`);
+    console.log(`  search cache written to IndexedDB, from the start      ${ms(written.at)} (CPU after the open ${ms(writtenCpu)})`);
+    console.log(`  JS heap held by the open vault                         ${mb(written.heap)}`);
+    for (const [label, query, perQuery, found] of searches) {
       console.log(`  search ${label.padEnd(12)} ${JSON.stringify(query).padEnd(34)} ${perQuery.toFixed(1)} ms/query, ${found} results`);
     }
   } finally {
@@ -244,7 +306,7 @@ export async function main(args: string[]): Promise<void> {
     const t = performance.now();
     const vault = generateVault(dir, { notes });
     console.log(`Generated ${vault.notes} notes in ${vault.folders} folders, ${mb(vault.bytes)}, in ${ms(performance.now() - t)} (${dir})`);
-    if (only !== 'browser') await benchNode(dir, vault);
+    if (only !== 'browser') await benchNode(dir, vault, option('profile'), args.includes('--phases'));
     if (only !== 'node') await benchBrowser(dir, vault);
   } finally {
     if (ownDir) rmSync(dir, { recursive: true, force: true });

@@ -18,7 +18,10 @@ using nlohmann::json;
 
 std::string serialise(const json& value) {
   // Process output and file names may hold bytes that are not UTF-8: replace, never throw.
-  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+  // Plain ASCII with \u escapes, so that the web view keeps the page's strings in their
+  // compact one-byte form (Latin-1 text included), which searching and stripping note text
+  // need; text that arrives as UTF-8 becomes two-byte strings, several times slower.
+  return value.dump(-1, ' ', true, json::error_handler_t::replace);
 }
 
 json watch_payload(std::int64_t id, const change_batch& batch) {
@@ -58,7 +61,7 @@ struct dispatcher::impl {
       json envelope =
           r ? json{{"id", id}, {"ok", std::move(*r)}}
             : json{{"id", id}, {"error", {{"code", r.err().code}, {"message", r.err().message}}}};
-      host->post([reply, text = serialise(envelope)] { reply(text); });
+      host->post([reply, text = serialise(envelope)]() mutable { reply(std::move(text)); });
     };
   }
 

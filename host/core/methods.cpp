@@ -40,6 +40,26 @@ void read_text_file(const json& params, services&, done_fn done) {
   finish(done, fs_ops::read_text_file(p.path("path")), [](std::string& s) { return std::move(s); });
 }
 
+// Many text files in one request, so that opening a vault is not one bridge round trip per
+// note. Each file gets its text or its own error, in the order asked; only bad params fail the
+// whole request.
+constexpr size_t k_max_files_per_read = 1000;
+
+void read_text_files(const json& params, services&, done_fn done) {
+  param_reader p("fs.readTextFiles", params);
+  auto paths = p.path_list("paths");
+  if (paths.size() > k_max_files_per_read) p.fail("paths", "must hold at most 1000 paths");
+  json list = json::array();
+  for (auto& path : paths) {
+    auto text = fs_ops::read_text_file(path);
+    if (text)
+      list.push_back({{"path", std::move(path)}, {"text", std::move(*text)}});
+    else
+      list.push_back({{"path", std::move(path)}, {"error", text.err().message}});
+  }
+  done(std::move(list));
+}
+
 void read_file(const json& params, services&, done_fn done) {
   param_reader p("fs.readFile", params);
   finish(done, fs_ops::read_file(p.path("path")), [](std::string& s) { return base64_encode(s); });
@@ -193,6 +213,7 @@ void secrets_delete(const json& params, services& svc, done_fn done) {
 constexpr method_spec k_methods[] = {
     {"app.info", run_on::ui, app_info_method},
     {"fs.readTextFile", run_on::fs_queue, read_text_file},
+    {"fs.readTextFiles", run_on::fs_queue, read_text_files},
     {"fs.readFile", run_on::fs_queue, read_file},
     {"fs.writeTextFile", run_on::fs_queue, write_text_file},
     {"fs.writeFile", run_on::fs_queue, write_file},

@@ -22,14 +22,32 @@ std::string param_reader::string(const char* key) const {
   return v.get<std::string>();
 }
 
+void param_reader::check_path(const char* key, const std::string& text) const {
+  if (text.empty() || text.front() != '/') fail(key, "must be an absolute path");
+  // A NUL would silently cut the path short in every system call.
+  if (text.find('\0') != std::string::npos) fail(key, "must not contain NUL characters");
+}
+
 std::string param_reader::path(const char* key) const {
   const auto& v = field(key, "an absolute path");
   if (!v.is_string()) fail(key, "must be a string");
   const auto& text = v.get_ref<const std::string&>();
-  if (text.empty() || text.front() != '/') fail(key, "must be an absolute path");
-  // A NUL would silently cut the path short in every system call.
-  if (text.find('\0') != std::string::npos) fail(key, "must not contain NUL characters");
+  check_path(key, text);
   return text;
+}
+
+std::vector<std::string> param_reader::path_list(const char* key) const {
+  const auto& v = field(key, "an array of absolute paths");
+  if (!v.is_array()) fail(key, "must be an array of absolute paths");
+  std::vector<std::string> out;
+  out.reserve(v.size());
+  for (const auto& item : v) {
+    if (!item.is_string()) fail(key, "must be an array of absolute paths");
+    const auto& text = item.get_ref<const std::string&>();
+    check_path(key, text);
+    out.push_back(text);
+  }
+  return out;
 }
 
 bool param_reader::boolean(const char* key) const {

@@ -28,6 +28,8 @@ class param_reader {
   bool boolean(const char* key) const;
   std::int64_t integer(const char* key) const;
   std::vector<std::string> string_list(const char* key) const;
+  // Absolute paths without NUL bytes.
+  std::vector<std::string> path_list(const char* key) const;
   // Any JSON value; null when absent.
   nlohmann::json value(const char* key) const;
 
@@ -35,6 +37,7 @@ class param_reader {
 
  private:
   const nlohmann::json& field(const char* key, std::string_view expectation) const;
+  void check_path(const char* key, const std::string& text) const;
 
   std::string m_method;
   const nlohmann::json& m_params;

@@ -9,6 +9,7 @@ constexpr std::string_view k_any_path = "any absolute path";
 constexpr permission k_permissions[] = {
     {"app.info", capability::app, ""},
     {"fs.readTextFile", capability::fs_read, k_any_path},
+    {"fs.readTextFiles", capability::fs_read, k_any_path},
     {"fs.readFile", capability::fs_read, k_any_path},
     {"fs.readDir", capability::fs_read, k_any_path},
     {"fs.exists", capability::fs_read, k_any_path},

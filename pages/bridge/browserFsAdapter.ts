@@ -34,6 +34,14 @@ export class BrowserFsAdapter implements FsAdapter {
   private root: FileSystemDirectoryHandle | null = null;
   private vaultPath = '';
   private readonly pollIntervalMs: number;
+  /**
+   * Directory handles already reached, by relative path, so that reaching a file is one call
+   * instead of one per folder level. A handle names a place, not a folder: one kept for a folder
+   * that was removed and made again outside the page still reaches the new folder.
+   */
+  private readonly directories = new Map<string, FileSystemDirectoryHandle>();
+  /** File handles handed out by listings, by relative path: reading a listed file is then one call less. */
+  private readonly files = new Map<string, FileSystemFileHandle>();
 
   constructor(options: BrowserFsAdapterOptions = {}) {
     this.pollIntervalMs = options.pollIntervalMs ?? BROWSER_POLL_INTERVAL_MS;
@@ -68,12 +76,13 @@ export class BrowserFsAdapter implements FsAdapter {
   async deleteFile(path: string): Promise<void> {
     const { parent, name } = await this.parentOf(path);
     await parent.removeEntry(name);
+    this.files.delete(this.segments(path).join('/'));
   }
 
   async moveFile(from: string, to: string): Promise<void> {
     // Moving a file onto itself would delete it after copying.
     if (this.segments(from).join('/') === this.segments(to).join('/')) {
-      await this.fileHandle(from, false);
+      await (await this.fileHandle(from, false)).getFile();
       return;
     }
     await this.writeBinaryFile(to, await this.readBinaryFile(from));
@@ -84,8 +93,10 @@ export class BrowserFsAdapter implements FsAdapter {
     const dir = await this.directoryHandle(this.segments(path), false);
     const entries: DirectoryEntry[] = [];
     const base = path.replace(/\/+$/, '');
+    const relative = this.segments(path);
     for await (const [name, handle] of dir.entries()) {
       entries.push({ name, path: joinPath(base, name), isDirectory: handle.kind === 'directory' });
+      if (handle.kind === 'file') this.files.set([...relative, name].join('/'), handle as FileSystemFileHandle);
     }
     return sortDirectoryEntries(entries);
   }
@@ -97,6 +108,7 @@ export class BrowserFsAdapter implements FsAdapter {
   async deleteDirectory(path: string): Promise<void> {
     const { parent, name } = await this.parentOf(path);
     await parent.removeEntry(name, { recursive: true });
+    this.forget(this.segments(path).join('/'));
   }
 
   async exists(path: string): Promise<boolean> {
@@ -143,6 +155,8 @@ export class BrowserFsAdapter implements FsAdapter {
     try {
       const handle = await (window as PickerWindow).showDirectoryPicker!({ mode: 'readwrite' });
       this.root = handle;
+      this.directories.clear();
+      this.files.clear();
       this.vaultPath = handle.name;
       return handle.name;
     } catch {
@@ -200,8 +214,25 @@ export class BrowserFsAdapter implements FsAdapter {
 
   private async directoryHandle(segments: string[], create: boolean): Promise<FileSystemDirectoryHandle> {
     let dir = this.requireRoot();
-    for (const segment of segments) dir = await dir.getDirectoryHandle(segment, { create });
+    // Start from the deepest folder on the way that was reached before. Creating walks from the
+    // root, so that folders removed outside the page are made again.
+    let known = create ? 0 : segments.length;
+    while (known > 0 && !this.directories.has(segments.slice(0, known).join('/'))) known--;
+    if (known > 0) dir = this.directories.get(segments.slice(0, known).join('/'))!;
+    for (let i = known; i < segments.length; i++) {
+      dir = await dir.getDirectoryHandle(segments[i], { create });
+      this.directories.set(segments.slice(0, i + 1).join('/'), dir);
+    }
     return dir;
+  }
+
+  /** Forgets the handles of a folder (relative path) and of everything in it. */
+  private forget(relative: string): void {
+    for (const handles of [this.directories, this.files]) {
+      for (const key of handles.keys()) {
+        if (key === relative || key.startsWith(`${relative}/`)) handles.delete(key);
+      }
+    }
   }
 
   private async parentOf(path: string): Promise<{ parent: FileSystemDirectoryHandle; name: string }> {
@@ -215,6 +246,8 @@ export class BrowserFsAdapter implements FsAdapter {
   private async fileHandle(path: string, create: boolean): Promise<FileSystemFileHandle> {
     this.requireRoot();
     const segments = this.segments(path);
+    const listed = create ? undefined : this.files.get(segments.join('/'));
+    if (listed) return listed;
     const name = segments.pop();
     if (name === undefined) throw new Error(`Invalid file path: ${path}`);
     const parent = await this.directoryHandle(segments, create);

@@ -32,6 +32,24 @@ describe('DesktopFsAdapter over real folders', () => {
     await expect(fs.readFile(path)).rejects.toThrow(hostMessage);
   });
 
+  it('reads many files in one host call per thousand, each with its own outcome', async () => {
+    writeFileSync(join(dir, 'a.md'), '# A\n\nCafé');
+    const gone = join(dir, 'gone.md');
+    const hostMessage = await host.invoke('fs.readTextFile', { path: gone }).catch((e: Error) => e.message);
+    const invoke = vi.spyOn(host, 'invoke');
+    const paths = [join(dir, 'a.md'), gone, ...Array.from({ length: 1200 }, () => join(dir, 'a.md'))];
+    const read = await fs.readFiles(paths);
+    expect(read).toHaveLength(1202);
+    expect(read[0]).toBe('# A\n\nCafé');
+    expect(read[1]).toEqual(new Error(hostMessage));
+    expect(read[1201]).toBe('# A\n\nCafé');
+    expect(invoke.mock.calls.map(([method, params]) => [method, (params as { paths: string[] }).paths.length])).toEqual([
+      ['fs.readTextFiles', 1000],
+      ['fs.readTextFiles', 202],
+    ]);
+    expect(await fs.readFiles([])).toEqual([]);
+  });
+
   it('picks a folder through the open dialog, null when cancelled', async () => {
     expect(await fs.showDirectoryPicker()).toBeNull();
     host.dialogAnswer = dir;

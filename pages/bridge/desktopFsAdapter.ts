@@ -16,6 +16,8 @@ import type { HostWatchEvent } from './hostProtocol';
 /** The host reports a burst of changes this long after its last change. */
 export const DESKTOP_WATCH_DELAY_MS = 500;
 export const PICKER_TITLE = 'Choose vault location';
+/** The host reads at most this many files in one `fs.readTextFiles` call. */
+export const MAX_FILES_PER_READ = 1000;
 
 const KIND_TO_TYPE: Partial<Record<HostWatchEvent['kind'], FsEvent['type']>> = {
   create: 'create',
@@ -34,6 +36,20 @@ export function mapHostWatchEvent(event: HostWatchEvent): FsEvent[] {
 export class DesktopFsAdapter implements FsAdapter {
   async readFile(path: string): Promise<string> {
     return hostInvoke('fs.readTextFile', { path });
+  }
+
+  /** One host call per `MAX_FILES_PER_READ` files; each file's text or its own error. */
+  async readFiles(paths: readonly string[]): Promise<(string | Error)[]> {
+    const out: (string | Error)[] = [];
+    for (let start = 0; start < paths.length; start += MAX_FILES_PER_READ) {
+      const chunk = paths.slice(start, start + MAX_FILES_PER_READ);
+      const files = await hostInvoke('fs.readTextFiles', { paths: chunk });
+      if (!Array.isArray(files) || files.length !== chunk.length) {
+        throw new Error('The desktop host answered a batched read with the wrong number of files.');
+      }
+      for (const file of files) out.push('text' in file ? file.text : new Error(file.error));
+    }
+    return out;
   }
 
   async writeFile(path: string, content: string): Promise<void> {

@@ -33,6 +33,11 @@ export type StopWatching = () => void;
 export interface FsAdapter {
   /** Whole file as UTF-8 text; fails when missing. */
   readFile(path: string): Promise<string>;
+  /**
+   * Optional: many files as text at once, where one call for all is much cheaper than one call
+   * each. The result is aligned with `paths`: each file's text, or the error of that file.
+   */
+  readFiles?(paths: readonly string[]): Promise<(string | Error)[]>;
   /** Creates or replaces the file. */
   writeFile(path: string, content: string): Promise<void>;
   readBinaryFile(path: string): Promise<Uint8Array>;
@@ -56,11 +61,14 @@ export interface FsAdapter {
   showDirectoryPicker(): Promise<string | null>;
 }
 
+// The order of `localeCompare`, without setting up the locale's rules at every comparison.
+const localeOrder = new Intl.Collator().compare;
+
 /** Directories first, then by name in the platform's locale order. */
 export function sortDirectoryEntries(entries: DirectoryEntry[]): DirectoryEntry[] {
   return entries.sort((a, b) => {
     if (a.isDirectory !== b.isDirectory) return a.isDirectory ? -1 : 1;
-    return a.name.localeCompare(b.name);
+    return localeOrder(a.name, b.name);
   });
 }
 

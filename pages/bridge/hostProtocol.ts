@@ -25,6 +25,9 @@ export interface HostStat {
   isFile: boolean;
 }
 
+/** One file of `fs.readTextFiles`: its text, or the message of why it could not be read. */
+export type HostTextFile = { path: string; text: string } | { path: string; error: string };
+
 export interface HostProcessResult {
   code: number;
   stdout: string;
@@ -41,6 +44,8 @@ export interface HostWatchEvent {
 export interface HostMethods {
   'app.info': { params: Record<string, never>; result: { name: string; version: string; identifier: string; platform: string } };
   'fs.readTextFile': { params: { path: string }; result: string };
+  /** Up to 1000 text files in one call, answered in the order asked. */
+  'fs.readTextFiles': { params: { paths: string[] }; result: HostTextFile[] };
   'fs.readFile': { params: { path: string }; result: string /* base64 */ };
   'fs.writeTextFile': { params: { path: string; contents: string }; result: null };
   'fs.writeFile': { params: { path: string; data: string /* base64 */ }; result: null };

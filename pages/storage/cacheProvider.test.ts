@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { openDB } from 'idb';
 import type { NoteMeta } from './format';
-import { CacheProvider } from './cacheProvider';
+import { CacheProvider, type CacheEntry } from './cacheProvider';
 import { CACHE_DB_NAME, closeCacheDatabase, openCacheDatabase } from './cacheDatabase';
 import { countLegacyNotes, deleteLegacyDatabase, LEGACY_DB_NAME } from './legacyDatabase';
 import { excerptAround } from './searchExcerpt';
@@ -128,6 +128,44 @@ describe('CacheProvider', () => {
     const prefixes = new Set(during.map((r) => r.note.id.split('-')[0]));
     expect(during).toHaveLength(50);
     expect(prefixes.size).toBe(1);
+  });
+
+  it('writes a large rebuild whole, and keeps the old records when one record cannot be stored', async () => {
+    const many = Array.from({ length: 1234 }, (_, i) => ({ metadata: meta(`n${String(i).padStart(4, '0')}`), plaintext: `text ${i}`, filePath: `${i}.md` }));
+    await new CacheProvider().rebuildFromNotes(many);
+    const db = await openCacheDatabase();
+    expect(await db.count('notes')).toBe(1234);
+
+    const unstorable = meta('bad', { tags: [Symbol('not data') as unknown as string] });
+    const broken = [...many.slice(0, 700), { metadata: unstorable, plaintext: 'text', filePath: 'bad.md' }];
+    await expect(new CacheProvider().rebuildFromNotes(broken)).rejects.toThrow(/could not be cloned/);
+    expect(await db.count('notes')).toBe(1234);
+    expect((await new CacheProvider().search('text 1233')).map((r) => r.note.id)).toEqual(['n1233']);
+  });
+
+  it('orders every write made after a rebuild started behind it', async () => {
+    const cache = new CacheProvider();
+    const many = Array.from({ length: 600 }, (_, i) => ({ metadata: meta(`n${i}`), plaintext: 'old', filePath: `${i}.md` }));
+    const rebuild = await cache.startRebuild(many);
+    await cache.putNote(meta('n599'), 'changed after', '599.md');
+    await cache.removeNote('n0');
+    await rebuild.written;
+    const fresh = new CacheProvider();
+    expect((await fresh.search('changed after')).map((r) => r.note.id)).toEqual(['n599']);
+    expect(await fresh.search('old')).toHaveLength(598);
+  });
+
+  it('leaves the database to the newer of two openings, whichever is ready first', async () => {
+    const older = new CacheProvider();
+    const newer = new CacheProvider();
+    let ready!: (list: CacheEntry[]) => void;
+    const slow = older.startRebuild(new Promise<CacheEntry[]>((resolve) => (ready = resolve)));
+    await newer.rebuildFromNotes([{ metadata: meta('newer'), plaintext: 'vault words', filePath: 'n.md' }]);
+    ready([{ metadata: meta('older'), plaintext: 'vault words', filePath: 'o.md' }]);
+    await slow.written;
+    expect((await new CacheProvider().search('vault words')).map((r) => r.note.id)).toEqual(['newer']);
+    // Each keeps answering its own searches from memory.
+    expect((await older.search('vault words')).map((r) => r.note.id)).toEqual(['older']);
   });
 
   it('reads records that lack isLocked as not locked', async () => {

@@ -1,3 +1,4 @@
+import { unwrap } from 'idb';
 import type { NoteMeta } from './format';
 import { openCacheDatabase, type CacheRecord } from './cacheDatabase';
 import { excerptAround } from './searchExcerpt';
@@ -6,6 +7,14 @@ export interface SearchResult {
   note: NoteMeta;
   snippet: string | null;
 }
+
+export interface CacheRebuild {
+  /** Settles when the rebuild's transaction has completed; rejects when it failed. */
+  written: Promise<void>;
+}
+
+/** Records handed to IndexedDB at a time while a rebuild writes, so the page stays responsive. */
+const REBUILD_CHUNK = 200;
 
 export interface CacheEntry {
   metadata: NoteMeta;
@@ -16,10 +25,18 @@ export interface CacheEntry {
 /** A record with its searchable fields lower-cased once, so a query only scans. */
 interface SearchEntry {
   record: CacheRecord;
+  /** The metadata handed out with every result; never changed, replaced with the record. */
+  note: NoteMeta;
   title: string;
   text: string;
   tags: string[];
 }
+
+// Instances are numbered as they are made (one per vault opening); the database belongs to the
+// newest instance that started a rebuild, so a slow opening overtaken by a newer one never
+// overwrites the newer vault's records.
+let instances = 0;
+let newestRebuilder = 0;
 
 /**
  * The search cache: one IndexedDB record per note of the open vault, holding its metadata and
@@ -33,9 +50,19 @@ export class CacheProvider {
   private ordered: SearchEntry[] | null = null;
   /** Bumped by every completed write, so a load that raced with a write is not kept. */
   private generation = 0;
+  /** Settles when the last rebuild has its transaction (or failed): every operation waits for it. */
+  private rebuildStarted: Promise<void> = Promise.resolve();
+  private readonly serial = ++instances;
+  private rebuilds = 0;
+
+  /** Opens the database; fails when IndexedDB is missing or refuses. */
+  async connect(): Promise<void> {
+    await openCacheDatabase();
+  }
 
   async putNote(meta: NoteMeta, plaintext: string, filePath: string): Promise<void> {
     const record = toRecord(meta, plaintext, filePath);
+    await this.rebuildStarted;
     const db = await openCacheDatabase();
     await db.put('notes', record);
     this.changed();
@@ -43,6 +70,7 @@ export class CacheProvider {
   }
 
   async removeNote(id: string): Promise<void> {
+    await this.rebuildStarted;
     const db = await openCacheDatabase();
     await db.delete('notes', id);
     this.changed();
@@ -50,6 +78,7 @@ export class CacheProvider {
   }
 
   async clear(): Promise<void> {
+    await this.rebuildStarted;
     const db = await openCacheDatabase();
     await db.clear('notes');
     this.changed();
@@ -58,15 +87,38 @@ export class CacheProvider {
 
   /** Replaces every record in one transaction: a search meanwhile sees the old or the new set. */
   async rebuildFromNotes(list: readonly CacheEntry[]): Promise<void> {
-    const records = list.map((entry) => toRecord(entry.metadata, entry.plaintext, entry.filePath));
-    const db = await openCacheDatabase();
-    const tx = db.transaction('notes', 'readwrite');
-    const requests: Promise<unknown>[] = [tx.store.clear()];
-    for (const record of records) requests.push(tx.store.put(record));
-    requests.push(tx.done);
-    await Promise.all(requests);
-    this.changed();
-    this.entries = new Map(records.map((record) => [record.id, toSearchEntry(record)]));
+    await this.startRebuild(list).written;
+  }
+
+  /**
+   * `rebuildFromNotes` for entries that may still be being prepared. Every later operation of
+   * this instance waits until the rebuild's transaction exists, so it lands after the rebuild;
+   * searches of this instance then see the new set at once, while the records are written in
+   * the background. When a newer rebuild has started meanwhile (of this instance, or of an
+   * instance made later: a vault opened after this one), only the memory copy is kept and the
+   * database is left to the newer rebuild.
+   */
+  startRebuild(list: readonly CacheEntry[] | Promise<readonly CacheEntry[]>): CacheRebuild {
+    const mine = ++this.rebuilds;
+    newestRebuilder = Math.max(newestRebuilder, this.serial);
+    const started = (async () => {
+      const records = (await list).map((entry) => toRecord(entry.metadata, entry.plaintext, entry.filePath));
+      const entries = new Map(records.map((record) => [record.id, toSearchEntry(record)]));
+      const db = await openCacheDatabase();
+      let written: Promise<void> = Promise.resolve();
+      if (mine === this.rebuilds && this.serial === newestRebuilder) {
+        const tx = db.transaction('notes', 'readwrite');
+        written = writeAll(unwrap(tx), records, tx.done);
+      }
+      this.changed();
+      this.entries = entries;
+      return written;
+    })();
+    this.rebuildStarted = started.then(
+      () => undefined,
+      () => undefined,
+    );
+    return { written: started.then((written) => written) };
   }
 
   /**
@@ -75,6 +127,7 @@ export class CacheProvider {
    */
   async moveNotes(list: readonly Omit<CacheEntry, 'plaintext'>[]): Promise<void> {
     if (list.length === 0) return;
+    await this.rebuildStarted;
     const db = await openCacheDatabase();
     const tx = db.transaction('notes', 'readwrite');
     const written: CacheRecord[] = [];
@@ -92,6 +145,7 @@ export class CacheProvider {
   }
 
   async hasData(): Promise<boolean> {
+    await this.rebuildStarted;
     const db = await openCacheDatabase();
     return (await db.count('notes')) > 0;
   }
@@ -101,6 +155,7 @@ export class CacheProvider {
    * ascending note id; the snippet is the excerpt around the first match in the plain text.
    */
   async search(query: string): Promise<SearchResult[]> {
+    await this.rebuildStarted;
     const entries = await this.sortedEntries();
     const q = query.toLowerCase();
     const results: SearchResult[] = [];
@@ -108,7 +163,7 @@ export class CacheProvider {
       const at = entry.text.indexOf(q);
       if (at === -1 && !entry.title.includes(q) && !entry.tags.some((tag) => tag.includes(q))) continue;
       results.push({
-        note: toNoteMeta(entry.record),
+        note: entry.note,
         snippet: at === -1 ? null : excerptAround(entry.record.plaintext, at, q.length),
       });
     }
@@ -137,6 +192,35 @@ export class CacheProvider {
   }
 }
 
+/**
+ * Clears the store and puts every record, a chunk at a time: the next chunk is handed over
+ * while the transaction works through the current one. A record that cannot be stored aborts
+ * the whole transaction, so the store keeps its old content.
+ */
+function writeAll(tx: IDBTransaction, records: readonly CacheRecord[], done: Promise<void>): Promise<void> {
+  let failure: unknown = null;
+  const store = tx.objectStore('notes');
+  let next = 0;
+  const handOver = () => {
+    try {
+      const end = Math.min(records.length, next + REBUILD_CHUNK);
+      const middle = next + Math.floor((end - next) / 2);
+      for (; next < end; next++) {
+        const request = store.put(records[next]);
+        if (next === middle && end < records.length) request.onsuccess = handOver;
+      }
+    } catch (error) {
+      failure = error;
+      tx.abort();
+    }
+  };
+  store.clear();
+  handOver();
+  return done.catch((error: unknown) => {
+    throw failure ?? error;
+  });
+}
+
 /** IndexedDB orders string keys by UTF-16 code units, as `<` does. */
 function compareKeys(a: string, b: string): number {
   return a < b ? -1 : a > b ? 1 : 0;
@@ -162,6 +246,7 @@ function toRecord(meta: NoteMeta, plaintext: string, filePath: string): CacheRec
 function toSearchEntry(record: CacheRecord): SearchEntry {
   return {
     record,
+    note: toNoteMeta(record),
     title: record.title.toLowerCase(),
     text: record.plaintext.toLowerCase(),
     tags: record.tags.map((tag) => String(tag).toLowerCase()),

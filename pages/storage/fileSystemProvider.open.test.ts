@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { MemoryFsAdapter } from '../../tests/support/memoryFsAdapter';
+import { CacheProvider } from './cacheProvider';
 import { FileSystemProvider } from './fileSystemProvider';
 import { noteFile, openMemoryVault, ROOT } from './testing/memoryVault';
 
@@ -131,6 +132,94 @@ describe('opening a vault', () => {
     expect(await provider.searchNotes('QUICK BROWN')).toEqual([
       { note: expect.objectContaining({ id: 'a', title: 'Alpha' }), snippet: 'Alpha\n\nThe quick brown fox' },
     ]);
+  });
+});
+
+describe('the search cache of an opening', () => {
+  afterEach(async () => {
+    await new CacheProvider().clear();
+  });
+
+  it('is written in the background, behind which every later note change lands', async () => {
+    const files = Object.fromEntries(Array.from({ length: 450 }, (_, i) => [`n${i}.md`, noteFile(`n${i}`, `# Note ${i}\n\nshared words`)]));
+    const { provider } = await openMemoryVault(files, { cache: true });
+    expect(await provider.searchNotes('shared words')).toHaveLength(450);
+    const created = await provider.createNote({ title: 'Fresh', content: '<p>shared words and more</p>' });
+    await provider.deleteNote('n0');
+    await provider.whenCacheWritten();
+    const stored = await new CacheProvider().search('shared words');
+    expect(stored).toHaveLength(450);
+    expect(stored.map((r) => r.note.id)).toContain(created.id);
+    expect(stored.map((r) => r.note.id)).not.toContain('n0');
+  });
+
+  it('logs a failed background write, and the vault stays open and searchable', async () => {
+    const consoleError = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const failure = new DOMException('The disk is full', 'QuotaExceededError');
+    const put = vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementationOnce(() => {
+      throw failure;
+    });
+    const { provider } = await openMemoryVault({ 'a.md': noteFile('a', '# Alpha') }, { cache: true });
+    await provider.whenCacheWritten();
+    expect(consoleError).toHaveBeenCalledWith('Failed to rebuild search cache:', failure);
+    expect((await provider.searchNotes('alpha')).map((r) => r.note.id)).toEqual(['a']);
+    put.mockImplementationOnce(() => {
+      throw failure;
+    });
+    await expect(provider.rebuildIndex()).rejects.toBe(failure);
+  });
+});
+
+describe('opening a vault through an adapter that reads many files per call', () => {
+  /** Reads batches through `readFile`, so injected failures apply per file. */
+  class BatchingFs extends MemoryFsAdapter {
+    batches: number[] = [];
+    failBatches = false;
+    async readFiles(paths: readonly string[]): Promise<(string | Error)[]> {
+      this.batches.push(paths.length);
+      if (this.failBatches) throw new Error('The bridge is gone');
+      return Promise.all(paths.map((path) => super.readFile(path).catch((error: Error) => error)));
+    }
+  }
+  const files = Object.fromEntries(Array.from({ length: 430 }, (_, i) => [`${ROOT}/f${i % 7}/n${i}.md`, noteFile(`n${i}`, `# Note ${i}\n\nword${i}`)]));
+
+  it('reads the vault in a few calls and indexes it as file-by-file reading does', async () => {
+    const plain = new MemoryFsAdapter();
+    plain.seed(files);
+    const one = new FileSystemProvider(plain);
+    await one.initialize(ROOT);
+
+    const fs = new BatchingFs();
+    fs.seed(files);
+    const provider = new FileSystemProvider(fs);
+    await provider.initialize(ROOT);
+    // Every file once, in a handful of calls rather than one per file.
+    expect(fs.batches.reduce((sum, size) => sum + size, 0)).toBe(430);
+    expect(fs.batches.length).toBeLessThanOrEqual(5);
+    expect(provider.getNotes()).toEqual(one.getNotes());
+    expect(provider.getNotes().map((n) => provider.getNoteFilePath(n.id))).toEqual(one.getNotes().map((n) => one.getNoteFilePath(n.id)));
+  });
+
+  it('skips a file its batch could not read, with the usual warning', async () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const fs = new BatchingFs();
+    fs.seed(files);
+    fs.failWhen('readFile', `${ROOT}/f3/n3.md`, 'EACCES: permission denied');
+    const provider = new FileSystemProvider(fs);
+    await provider.initialize(ROOT);
+    expect(provider.getNotes()).toHaveLength(429);
+    expect(warn).toHaveBeenCalledWith('Failed to index file: f3/n3.md', expect.objectContaining({ message: 'EACCES: permission denied' }));
+  });
+
+  it('reads file by file when a batched call fails as a whole', async () => {
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const fs = new BatchingFs();
+    fs.seed(files);
+    fs.failBatches = true;
+    const provider = new FileSystemProvider(fs);
+    await provider.initialize(ROOT);
+    expect(provider.getNotes()).toHaveLength(430);
+    expect(fs.calls.readFile).toBe(430);
   });
 });
 

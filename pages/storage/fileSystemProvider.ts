@@ -30,7 +30,7 @@ import type { ExternalChangeListener } from './externalChanges';
 import * as folders from './folderOperations';
 import { FolderSettings, deleteFolderSummary, getFolderSummary, saveFolderSummary, type FolderMetaChanges } from './folderSettings';
 import { NoteIndex } from './noteIndex';
-import { readNoteFiles, type ProgressListener } from './noteIndexer';
+import { plainTexts, readNoteFiles, type ProgressListener } from './noteIndexer';
 import * as notes from './noteWrites';
 import { DEFAULT_OWN_CHANGE_GRACE_MS, OwnChanges } from './ownChanges';
 import * as trash from './trashOperations';
@@ -76,6 +76,7 @@ export class FileSystemProvider {
   private context: VaultContext | null = null;
   private config: VaultConfig | null = null;
   private settings: FolderSettings | null = null;
+  private cacheWritten: Promise<void> = Promise.resolve();
 
   constructor(fs: FsAdapter, cache: CacheProvider | null = null, options: FileSystemProviderOptions = {}) {
     this.fs = fs;
@@ -99,7 +100,13 @@ export class FileSystemProvider {
   /**
    * Opens the vault: the metadata folder and files, then every note file, then the search cache.
    * Fails with the adapter's message, or the parser's for a broken `vault.json` or
-   * `folder-meta.json` (which are then left untouched).
+   * `folder-meta.json` (which are then left untouched), or when IndexedDB cannot be opened.
+   *
+   * The search cache is filled after this returns: the plain text of every body is taken a
+   * slice at a time, then written to IndexedDB in one transaction (`whenCacheWritten`). Every
+   * search and cache write waits until that transaction exists, so results and the cache are
+   * what they would be had the opening waited; the note list just appears seconds earlier in a
+   * large vault.
    */
   async initialize(vaultPath: string, options: OpenOptions = {}): Promise<void> {
     const ctx: VaultContext = { fs: this.fs, root: vaultPath, index: new NoteIndex(), cache: this.cache, own: this.own };
@@ -119,40 +126,58 @@ export class FileSystemProvider {
     const metaPath = full(ctx, FOLDER_META_PATH);
     const folderMeta = (await this.fs.exists(metaPath)) ? parseFolderMeta(await this.fs.readFile(metaPath)) : { folders: {} };
     this.settings = new FolderSettings(ctx, folderMeta);
-    await this.indexVault(options.onProgress);
+    await this.indexVault(options.onProgress, false);
   }
 
-  /** Walks the vault again and rebuilds the cache; the metadata files are not re-read. */
+  /**
+   * Walks the vault again and rebuilds the cache, finishing when the cache is written; the
+   * metadata files are not re-read.
+   */
   async rebuildIndex(options: OpenOptions = {}): Promise<void> {
-    await this.indexVault(options.onProgress);
+    await this.indexVault(options.onProgress, true);
+  }
+
+  /** Settles when the search cache holds what the last opening or rebuild indexed. */
+  whenCacheWritten(): Promise<void> {
+    return this.cacheWritten;
   }
 
   private get ignorePatterns(): readonly string[] {
     return this.config?.settings.ignorePatterns ?? [];
   }
 
-  private async indexVault(onProgress?: ProgressListener): Promise<void> {
+  private async indexVault(onProgress: ProgressListener | undefined, waitForCache: boolean): Promise<void> {
     const ctx = this.ctx;
+    // A page without IndexedDB cannot open a vault with a cache: fail now, not in the background.
+    const database = this.cache?.connect().then(
+      () => null,
+      (error: unknown) => error,
+    );
     const paths = await listNoteFiles(this.fs, ctx.root, this.ignorePatterns);
     const read = await readNoteFiles(this.fs, ctx.root, paths, onProgress);
+    const databaseError = await database;
+    if (databaseError) throw databaseError;
     // Filled in walk order, so that of two files carrying one id the later one is kept.
     const index = new NoteIndex();
-    const plaintext = new Map<string, string>();
+    const bodies = new Map<string, string>();
     paths.forEach((path, i) => {
       const note = read[i];
       if (!note) return index.markUnindexed(path);
       index.set(note);
-      plaintext.set(note.meta.id, note.plaintext);
+      bodies.set(note.meta.id, note.body);
     });
     ctx.index = index;
-    if (this.cache) {
-      const entries = [...index.entries()].map((entry) => ({
-        metadata: entry.meta,
-        plaintext: plaintext.get(entry.meta.id) ?? '',
-        filePath: entry.path,
-      }));
-      await this.cache.rebuildFromNotes(entries);
-    }
+    if (!this.cache) return;
+    const indexed = [...index.entries()];
+    const entries = plainTexts(indexed.map((entry) => bodies.get(entry.meta.id) ?? '')).then((texts) =>
+      indexed.map((entry, i) => ({ metadata: entry.meta, plaintext: texts[i], filePath: entry.path })),
+    );
+    const rebuild = this.cache.startRebuild(entries);
+    this.cacheWritten = rebuild.written.catch((error: unknown) => {
+      // Search keeps working from memory; the next opening writes the cache again.
+      if (!waitForCache) console.error('Failed to rebuild search cache:', error);
+    });
+    if (waitForCache) await rebuild.written;
   }
 
   // ---- Notes -----------------------------------------------------------------------------------

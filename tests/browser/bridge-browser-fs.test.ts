@@ -142,6 +142,49 @@ describe('BrowserFsAdapter in Chromium', () => {
     expect(result).toEqual({ folder: true, bytes: [1, 2, 3], self: 'kept' });
   });
 
+  it('reaches files and folders again after they were removed and made again, by it or outside the page', async () => {
+    const result = await page.evaluate(async () => {
+      const fs = (window as unknown as PageWindow).__vaults.vault;
+      const message = (action: Promise<unknown>) => action.then(() => 'no error', (e: Error) => e.name);
+      await fs.writeFile('vault/gone/deep/a.md', 'first');
+      await fs.readFile('vault/gone/deep/a.md');
+      await fs.deleteDirectory('vault/gone');
+      const afterDelete = [await fs.exists('vault/gone/deep'), await message(fs.readFile('vault/gone/deep/a.md'))];
+      await fs.createDirectory('vault/gone/deep');
+      await fs.writeFile('vault/gone/deep/b.md', 'made again');
+
+      // Removed outside the adapter, then written again through it.
+      const root = await navigator.storage.getDirectory();
+      await (await root.getDirectoryHandle('vault')).removeEntry('gone', { recursive: true });
+      await fs.writeFile('vault/gone/deep/c.md', 'after an outside removal');
+
+      // A listed file replaced outside the adapter reads as it now is.
+      await fs.listDirectory('vault/gone/deep');
+      const deep = await (await (await root.getDirectoryHandle('vault')).getDirectoryHandle('gone')).getDirectoryHandle('deep');
+      await deep.removeEntry('c.md');
+      const listedThenRemoved = await message(fs.readFile('vault/gone/deep/c.md'));
+      const writable = await (await deep.getFileHandle('c.md', { create: true })).createWritable();
+      await writable.write('replaced outside');
+      await writable.close();
+      return {
+        listedThenRemoved,
+        replaced: await fs.readFile('vault/gone/deep/c.md'),
+        afterDelete,
+        madeAgain: await fs.readFile('vault/gone/deep/b.md').catch((e: Error) => e.name),
+        written: await fs.readFile('vault/gone/deep/c.md'),
+        listed: (await fs.listDirectory('vault/gone/deep')).map((e) => e.name),
+      };
+    });
+    expect(result).toEqual({
+      listedThenRemoved: 'NotFoundError',
+      replaced: 'replaced outside',
+      afterDelete: [false, 'NotFoundError'],
+      madeAgain: 'NotFoundError',
+      written: 'replaced outside',
+      listed: ['c.md'],
+    });
+  });
+
   it('polls for note changes: creations, one modify per changed file, deletions', async () => {
     const interval = 1000;
     expect(await openVault(page, 'watched', interval)).toBe('watched');

@@ -103,6 +103,19 @@ export class NodeHost implements HostBridge {
         return { name: 'Scrivlo', version: '0.0.186', identifier: 'com.scrivlo.desktop', platform: process.platform };
       case 'fs.readTextFile':
         return fs.readFile(absolute(p.path), 'utf8');
+      case 'fs.readTextFiles': {
+        if (!Array.isArray(p.paths)) throw new Error('Invalid params for fs.readTextFiles: "paths" must be an array of absolute paths');
+        if (p.paths.length > 1000) throw new Error('Invalid params for fs.readTextFiles: "paths" must hold at most 1000 paths');
+        const paths = p.paths.map(absolute);
+        return Promise.all(
+          paths.map((path) =>
+            fs.readFile(path, 'utf8').then(
+              (text) => ({ path, text }),
+              (error: Error) => ({ path, error: error.message }),
+            ),
+          ),
+        );
+      }
       case 'fs.readFile':
         return (await fs.readFile(absolute(p.path))).toString('base64');
       case 'fs.writeTextFile':

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/dispatcher.h"
 #include "core/text_codec.h"
 #include "test_support.h"
@@ -87,6 +89,11 @@ TEST_F(dispatcher_test, answers_malformed_requests_with_an_error) {
        "Invalid params for process.run: \"args\" must be an array of strings"},
       {R"({"id":16,"method":"fs.unwatch","params":{"watchId":1.5}})", 16, "invalid_params",
        "Invalid params for fs.unwatch: \"watchId\" must be an integer"},
+      {R"({"id":17,"method":"fs.readTextFiles","params":{"paths":"/tmp/a.md"}})", 17,
+       "invalid_params",
+       "Invalid params for fs.readTextFiles: \"paths\" must be an array of absolute paths"},
+      {R"({"id":18,"method":"fs.readTextFiles","params":{"paths":["/tmp/a.md","b.md"]}})", 18,
+       "invalid_params", "Invalid params for fs.readTextFiles: \"paths\" must be an absolute path"},
   };
   for (const auto& c : cases) {
     json reply = send(c.request);
@@ -141,6 +148,40 @@ TEST_F(dispatcher_test, file_operations_round_trip) {
   EXPECT_EQ(ok("fs.exists", {{"path", vault}}), false);
   EXPECT_EQ(error_message("fs.readTextFile", {{"path", vault + "/gone.md"}}),
             "Failed to read " + vault + "/gone.md: No such file or directory");
+}
+
+TEST_F(dispatcher_test, reads_many_text_files_in_one_call_each_with_its_own_outcome) {
+  test::write_bytes(dir / "a.md", "# A\n\nCaf\xC3\xA9 \"quoted\"\n");
+  test::write_bytes(dir / "latin1.md", "caf\xE9\n");
+  test::write_bytes(dir / "empty.md", "");
+  json files = ok("fs.readTextFiles", {{"paths", {dir / "a.md", dir / "gone.md", dir / "latin1.md",
+                                                  dir / "empty.md", dir.path(), dir / "a.md"}}});
+  ASSERT_EQ(files.size(), 6u);
+  EXPECT_EQ(files[0], json({{"path", dir / "a.md"}, {"text", "# A\n\nCaf\u00e9 \"quoted\"\n"}}));
+  EXPECT_EQ(files[1], json({{"path", dir / "gone.md"},
+                            {"error", "Failed to read " + (dir / "gone.md") +
+                                          ": No such file or directory"}}));
+  EXPECT_EQ(files[2]["error"], "Failed to read " + (dir / "latin1.md") +
+                                   ": the file is not valid UTF-8 text");
+  EXPECT_EQ(files[3], json({{"path", dir / "empty.md"}, {"text", ""}}));
+  EXPECT_TRUE(files[4].contains("error")) << files[4].dump();  // a directory
+  EXPECT_EQ(files[5], files[0]);
+  EXPECT_EQ(ok("fs.readTextFiles", {{"paths", json::array()}}), json::array());
+
+  // Replies are plain ASCII; other characters travel as \u escapes.
+  std::string raw;
+  json request = {{"id", 1}, {"method", "fs.readTextFiles"}, {"params", {{"paths", {dir / "a.md"}}}}};
+  bridge.dispatch(request.dump(), [&](std::string reply) { raw = std::move(reply); });
+  ASSERT_TRUE(host.pump_until([&] { return !raw.empty(); }));
+  EXPECT_TRUE(std::all_of(raw.begin(), raw.end(),
+                          [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      << raw;
+  EXPECT_NE(raw.find("Caf\\u00e9"), std::string::npos) << raw;
+
+  json too_many = json::array();
+  for (int i = 0; i < 1001; ++i) too_many.push_back(dir / "a.md");
+  EXPECT_EQ(error_message("fs.readTextFiles", {{"paths", too_many}}),
+            "Invalid params for fs.readTextFiles: \"paths\" must hold at most 1000 paths");
 }
 
 TEST_F(dispatcher_test, file_operations_run_in_the_order_they_were_sent) {

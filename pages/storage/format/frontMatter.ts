@@ -19,6 +19,7 @@ import {
   timestampTag,
   type ScalarLayout,
 } from 'js-yaml';
+import { readSimpleFrontMatter } from './simpleYaml';
 
 /** A note file whose front matter cannot be read. Such a file must never be rewritten. */
 export class FrontMatterError extends Error {
@@ -92,7 +93,8 @@ function loadJson(raw: string): unknown {
  */
 export function readFrontMatter(raw: string, language: string): Record<string, unknown> | null {
   let data: unknown;
-  if (language === '' || language === 'yaml' || language === 'yml') data = loadYaml(raw);
+  // Front matter the program wrote itself is read without the full parser.
+  if (language === '' || language === 'yaml' || language === 'yml') data = readSimpleFrontMatter(raw) ?? loadYaml(raw);
   else if (language === 'json') data = loadJson(raw);
   else throw new FrontMatterError(`Unsupported front matter language "${language}": only YAML and JSON can be read`);
   if (data === null || data === undefined) return null;

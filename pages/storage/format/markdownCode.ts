@@ -4,27 +4,29 @@
 const FENCE_OPEN = /^ {0,3}(`{3,}|~{3,})(.*)$/;
 const FENCE_CLOSE = /^ {0,3}(`{3,}|~{3,})[ \t]*\r?$/;
 
-/** For each line: true when it belongs to a fenced code block (fence lines included). */
-export function fencedLineFlags(lines: readonly string[]): boolean[] {
-  const flags: boolean[] = [];
-  let fence: string | null = null;
-  for (const line of lines) {
-    if (fence === null) {
+/** Follows fenced code blocks through the lines of a text, fed one line at a time in order. */
+export class FenceTracker {
+  private fence: string | null = null;
+
+  /** True when `line` belongs to a fenced code block (fence lines included). */
+  isFenced(line: string): boolean {
+    if (this.fence === null) {
       const open = FENCE_OPEN.exec(line);
       // A backtick fence's info string may not hold backticks (that is inline code instead).
-      if (open && !(open[1][0] === '`' && open[2].includes('`'))) {
-        fence = open[1];
-        flags.push(true);
-      } else {
-        flags.push(false);
-      }
-    } else {
-      flags.push(true);
-      const close = FENCE_CLOSE.exec(line);
-      if (close && close[1][0] === fence[0] && close[1].length >= fence.length) fence = null;
+      if (!open || (open[1][0] === '`' && open[2].includes('`'))) return false;
+      this.fence = open[1];
+      return true;
     }
+    const close = FENCE_CLOSE.exec(line);
+    if (close && close[1][0] === this.fence[0] && close[1].length >= this.fence.length) this.fence = null;
+    return true;
   }
-  return flags;
+}
+
+/** For each line: true when it belongs to a fenced code block (fence lines included). */
+export function fencedLineFlags(lines: readonly string[]): boolean[] {
+  const fences = new FenceTracker();
+  return lines.map((line) => fences.isFenced(line));
 }
 
 /** Marks inline code spans of one non-fenced stretch of text; spans never cross a blank line. */

@@ -2,15 +2,24 @@
 // Lines inside fenced code blocks are never the title line (a shell comment is not a heading),
 // so a title change never rewrites a code sample.
 
-import { fencedLineFlags } from './markdownCode';
+import { FenceTracker } from './markdownCode';
 
-const TITLE_LINE = /^# /;
+/** The title heading line and its index in `body.split('\n')`; only the lines up to it are read. */
+function titleLine(body: string): { index: number; line: string } | null {
+  const fences = new FenceTracker();
+  let start = 0;
+  for (let index = 0; ; index++) {
+    const end = body.indexOf('\n', start);
+    const line = end < 0 ? body.slice(start) : body.slice(start, end);
+    if (!fences.isFenced(line) && line.startsWith('# ')) return { index, line };
+    if (end < 0) return null;
+    start = end + 1;
+  }
+}
 
 /** Index of the title heading line in `body.split('\n')`, or -1. */
 export function findTitleLine(body: string): number {
-  const lines = body.split('\n');
-  const fenced = fencedLineFlags(lines);
-  return lines.findIndex((line, i) => !fenced[i] && TITLE_LINE.test(line));
+  return titleLine(body)?.index ?? -1;
 }
 
 /** The file's own name (last path segment) without a final ".md" in any letter case. */
@@ -20,11 +29,8 @@ export function fileStem(fileName: string): string {
 }
 
 export function extractTitle(body: string, fileName?: string): string {
-  const index = findTitleLine(body);
-  if (index >= 0) {
-    const heading = body.split('\n')[index].slice(2).trim();
-    if (heading) return heading;
-  }
+  const heading = titleLine(body)?.line.slice(2).trim();
+  if (heading) return heading;
   const stem = fileName ? fileStem(fileName).trim() : '';
   return stem || 'Untitled';
 }
