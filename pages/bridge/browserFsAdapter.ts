@@ -30,6 +30,9 @@ export function browserHasDirectoryPicker(): boolean {
  * A folder picked through the File System Access API. Paths may begin with the folder's name
  * (`vaultPath`), which is cut off; the rest is resolved handle by handle from the root.
  */
+/** Files whose times a watch walk asks for at once. */
+const SNAPSHOT_READS_IN_FLIGHT = 32;
+
 export class BrowserFsAdapter implements FsAdapter {
   private root: FileSystemDirectoryHandle | null = null;
   private vaultPath = '';
@@ -170,13 +173,19 @@ export class BrowserFsAdapter implements FsAdapter {
     const start = this.segments(rootPath);
     const table: FileTable = new Map();
     const visit = async (dir: FileSystemDirectoryHandle, segments: string[]): Promise<void> => {
+      const files: [string, FileSystemFileHandle][] = [];
       for await (const [name, handle] of dir.entries()) {
         if (handle.kind === 'directory') {
           if (!name.startsWith('.')) await visit(handle as FileSystemDirectoryHandle, [...segments, name]);
         } else if (name.endsWith('.md')) {
-          const file = await (handle as FileSystemFileHandle).getFile();
-          table.set([this.vaultPath, ...segments, name].filter(Boolean).join('/'), file.lastModified);
+          files.push([name, handle as FileSystemFileHandle]);
         }
+      }
+      // One file's time at a time would make a walk of a large vault take many seconds.
+      for (let i = 0; i < files.length; i += SNAPSHOT_READS_IN_FLIGHT) {
+        const chunk = files.slice(i, i + SNAPSHOT_READS_IN_FLIGHT);
+        const times = await Promise.all(chunk.map(([, handle]) => handle.getFile().then((file) => file.lastModified)));
+        chunk.forEach(([name], k) => table.set([this.vaultPath, ...segments, name].filter(Boolean).join('/'), times[k]));
       }
     };
     await visit(await this.directoryHandle(start, false), start);

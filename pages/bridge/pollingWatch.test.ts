@@ -26,16 +26,19 @@ describe('startPollingWatch', () => {
     return { walk, pending };
   }
 
-  it('keeps the newest table when a slow walk finishes after a newer one', async () => {
+  it('starts the next walk only after the previous one finished, then after the interval', async () => {
     const { walk, pending } = scriptedWalks();
     const events: FsEvent[] = [];
     const stop = startPollingWatch(walk, (e) => events.push(e), 1000);
+    expect(pending).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(5000); // the first walk is slow: nothing else starts
+    expect(pending).toHaveLength(1);
     pending[0].resolve(table({ 'v/a.md': 1 }));
-    await vi.advanceTimersByTimeAsync(1000); // walk 2 starts and stays slow
-    await vi.advanceTimersByTimeAsync(1000); // walk 3 starts
-    pending[2].resolve(table({ 'v/a.md': 1, 'v/b.md': 5 }));
-    await vi.advanceTimersByTimeAsync(0);
-    pending[1].resolve(table({ 'v/a.md': 1 }));
+    await vi.advanceTimersByTimeAsync(999);
+    expect(pending).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(pending).toHaveLength(2);
+    pending[1].resolve(table({ 'v/a.md': 1, 'v/b.md': 5 }));
     await vi.advanceTimersByTimeAsync(0);
     expect(events).toEqual([
       { type: 'create', path: 'v/a.md' },

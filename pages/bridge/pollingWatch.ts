@@ -18,10 +18,10 @@ export function diffFileTables(previous: FileTable, next: FileTable): FsEvent[] 
 }
 
 /**
- * Walks now and every `intervalMs`, reporting the differences between consecutive walks (the
- * first walk reports every file as created). A failing walk is skipped. Walks may overlap when
- * one is slow; each replaces the table when it is done, except that a walk finishing after a
- * newer one has been applied is dropped, so that stale results never undo newer ones.
+ * Walks now and then `intervalMs` after each walk has finished, reporting the differences
+ * between consecutive walks (the first walk reports every file as created). A failing walk is
+ * skipped. Walks never overlap: in a large vault a walk can take longer than the interval, and
+ * starting the next one regardless would pile walks up without end.
  */
 export function startPollingWatch(
   walk: () => Promise<FileTable>,
@@ -29,35 +29,34 @@ export function startPollingWatch(
   intervalMs: number,
 ): StopWatching {
   let table: FileTable = new Map();
-  let started = 0;
-  let applied = 0;
   let stopped = false;
+  let timer: ReturnType<typeof setTimeout> | undefined;
 
   const poll = async () => {
-    const sequence = ++started;
-    let next: FileTable;
+    let next: FileTable | null = null;
     try {
       next = await walk();
     } catch {
-      return;
+      // A failed walk changes nothing; the next one compares against the last good table.
     }
-    if (stopped || sequence < applied) return;
-    applied = sequence;
-    const events = diffFileTables(table, next);
-    table = next;
-    for (const event of events) {
-      try {
-        callback(event);
-      } catch (error) {
-        console.error('File watcher callback failed:', error);
+    if (stopped) return;
+    if (next) {
+      const events = diffFileTables(table, next);
+      table = next;
+      for (const event of events) {
+        try {
+          callback(event);
+        } catch (error) {
+          console.error('File watcher callback failed:', error);
+        }
       }
     }
+    timer = setTimeout(() => void poll(), intervalMs);
   };
 
   void poll();
-  const timer = setInterval(() => void poll(), intervalMs);
   return () => {
     stopped = true;
-    clearInterval(timer);
+    clearTimeout(timer);
   };
 }
