@@ -11,6 +11,5 @@ export { DEFAULT_DIAGRAM } from './mermaid-block';
 export { DEFAULT_LATEX } from './math-inline';
 export { DEFAULT_TOGGLE_TITLE } from './toggle-block';
 export { isDataUrl } from './image';
-export { relativeTimeLabel } from './relativeTime';
 export { headingSlug } from './headingSlug';
 export type { ReadAttachment } from './attachmentUrls';

@@ -1,6 +1,5 @@
 import type { Editor } from '@tiptap/core';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { relativeTimeLabel } from './relativeTime';
 import { createTestEditor, destroyTestEditor } from './testing/testEditor';
 import { placePreviewCard } from './wikiLinkPreview';
 import { findNoteByTitle, type WikiLinkNote, type WikiLinkNoteSource } from './wikiLinkNotes';
@@ -129,27 +128,6 @@ describe('placePreviewCard', () => {
     ['below with exactly 168 px left', { top: 612, bottom: 632, left: 10 }, 300, { top: 636, left: 10 }],
   ])('%s', (_name, rect, width, expected) => {
     expect(placePreviewCard(rect, width, viewport)).toEqual(expected);
-  });
-});
-
-describe('relativeTimeLabel', () => {
-  const ago = (ms: number) => new Date(NOW.getTime() - ms).toISOString();
-  const MIN = 60_000;
-  const HOUR = 60 * MIN;
-  const DAY = 24 * HOUR;
-  it.each([
-    ['59 s', ago(59_000), 'Just now'],
-    ['the future', ago(-5 * MIN), 'Just now'],
-    ['1 min', ago(MIN), '1m ago'],
-    ['59 min', ago(59 * MIN + 59_000), '59m ago'],
-    ['23 h', ago(23 * HOUR), '23h ago'],
-    ['25 h', ago(25 * HOUR), 'Yesterday'],
-    ['47 h', ago(47 * HOUR), 'Yesterday'],
-    ['48 h', ago(48 * HOUR), '2d ago'],
-    ['6 days', ago(6 * DAY), '6d ago'],
-    ['8 days', ago(8 * DAY), 'Mar 2'],
-  ])('%s', (_name, iso, label) => {
-    expect(relativeTimeLabel(iso, NOW)).toBe(label);
   });
 });
 

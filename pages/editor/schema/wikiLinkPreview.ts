@@ -1,5 +1,5 @@
 import { createIcon } from './icons';
-import { relativeTimeLabel } from './relativeTime';
+import { relativeTimeLabel } from '../../workspace/notes/relativeTime';
 import { folderLabel, type WikiLinkNote } from './wikiLinkNotes';
 
 export const PREVIEW_CARD_HEIGHT = 160;
