@@ -206,8 +206,10 @@ describe('the main screen over a local folder', () => {
 
     await page.keyboard.press('Meta+N');
     await expect.poll(() => titleField().inputValue()).toBe('Untitled');
-    await titleField().fill('Roadmap');
-    await noteBody().click();
+    // The new note's title is selected: typing names the note, Enter moves on into the body.
+    await expect.poll(() => titleField().evaluate((el) => el === document.activeElement)).toBe(true);
+    await page.keyboard.type('Roadmap');
+    await page.keyboard.press('Enter');
     await page.keyboard.type('Ship the workspace this week.');
     await expect.poll(saveStatus, { timeout: 10_000 }).toBe('Saved');
     await expect.poll(() => vaultFile('Projects/roadmap.md')).toContain('Ship the workspace this week.');

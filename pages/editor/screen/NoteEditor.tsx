@@ -17,6 +17,7 @@ import { SelectionMenu } from './SelectionMenu';
 import type { EditorScreenSlots, NoteFieldControls } from './slots';
 import { SplitView } from './SplitView';
 import { TitleField } from './TitleField';
+import { onTitleFocusRequest, takeTitleFocus } from './titleFocus';
 import { TagIcon } from './toolbarIcons';
 import { TopBar } from './TopBar';
 import { useKeptScroll } from './useKeptScroll';
@@ -75,6 +76,18 @@ export function NoteEditor({ slots, versionPreviewHtml, diffView, locked }: Note
 
   usePublishedEditor(editor, session, mode);
 
+  const titleRef = useRef<HTMLTextAreaElement>(null);
+  useEffect(() => {
+    if (noteId === null) return;
+    const selectTitle = () => {
+      if (!takeTitleFocus(noteId)) return;
+      titleRef.current?.focus();
+      titleRef.current?.select();
+    };
+    selectTitle();
+    return onTitleFocusRequest(selectTitle);
+  }, [noteId]);
+
   useEffect(() => {
     if (session.markdownCaret !== null) textAreaRef.current?.focus(session.markdownCaret);
   }, [session.markdownCaret]);
@@ -128,7 +141,7 @@ export function NoteEditor({ slots, versionPreviewHtml, diffView, locked }: Note
     if (mode === 'markdown') textAreaRef.current?.focus(0);
     else focusDocumentStart(editor);
   };
-  const title = <TitleField value={meta.title} onChange={session.setTitle} onLeave={focusBody} />;
+  const title = <TitleField value={meta.title} onChange={session.setTitle} onLeave={focusBody} fieldRef={titleRef} />;
   const textArea = <MarkdownTextArea ref={textAreaRef} value={session.markdown} onChange={session.setMarkdown} showLineNumbers={showLineNumbers} />;
   const below = (
     <div className="editor-below" style={{ maxWidth: columnStyle.maxWidth }}>

@@ -1,4 +1,4 @@
-import { memo, useLayoutEffect, useRef } from 'react';
+import { memo, useLayoutEffect, useRef, type RefObject } from 'react';
 
 export interface TitleFieldProps {
   value: string;
@@ -6,11 +6,13 @@ export interface TitleFieldProps {
   /** Enter or Tab: the cursor moves on into the body. */
   onLeave: () => void;
   className?: string;
+  fieldRef?: RefObject<HTMLTextAreaElement | null>;
 }
 
 /** The note title above the body; grows with long titles, never holds a line break. */
-export const TitleField = memo(function TitleField({ value, onChange, onLeave, className }: TitleFieldProps) {
-  const ref = useRef<HTMLTextAreaElement>(null);
+export const TitleField = memo(function TitleField({ value, onChange, onLeave, className, fieldRef }: TitleFieldProps) {
+  const ownRef = useRef<HTMLTextAreaElement>(null);
+  const ref = fieldRef ?? ownRef;
 
   useLayoutEffect(() => {
     const field = ref.current;
