@@ -114,6 +114,51 @@ result<std::vector<dir_entry>> read_directory(const std::string& path) {
   return entries;
 }
 
+namespace {
+
+bool descended(const dir_entry& entry, const tree_options& options) {
+  if (!entry.is_directory) return false;
+  if (options.skip_dot_folders && !entry.name.empty() && entry.name.front() == '.') return false;
+  return std::find(options.skip_names.begin(), options.skip_names.end(), entry.name) ==
+         options.skip_names.end();
+}
+
+std::string join(const std::string& root, const std::string& relative) {
+  if (relative.empty()) return root;
+  return root + (root.back() == '/' ? "" : "/") + relative;
+}
+
+void add_folder(const std::string& root, const std::string& relative, int depth,
+                result<std::vector<dir_entry>> listed, const tree_options& options,
+                std::vector<tree_folder>& out) {
+  tree_folder folder{relative, {}, {}};
+  if (!listed) {
+    folder.error = listed.err().message;
+    out.push_back(std::move(folder));
+    return;
+  }
+  folder.entries = std::move(*listed);
+  std::vector<std::string> children;
+  if (depth < options.max_depth) {
+    for (const auto& entry : folder.entries)
+      if (descended(entry, options))
+        children.push_back(relative.empty() ? entry.name : relative + "/" + entry.name);
+  }
+  out.push_back(std::move(folder));
+  for (const auto& child : children)
+    add_folder(root, child, depth + 1, read_directory(join(root, child)), options, out);
+}
+
+}  // namespace
+
+result<std::vector<tree_folder>> read_tree(const std::string& root, const tree_options& options) {
+  auto listed = read_directory(root);
+  if (!listed) return listed.err();
+  std::vector<tree_folder> out;
+  add_folder(root, "", 0, std::move(listed), options, out);
+  return out;
+}
+
 result<void> rename_path(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0)
     return errno_error(failed("rename", from, to), errno);

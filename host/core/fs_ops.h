@@ -33,6 +33,25 @@ result<void> write_file(const std::string& path, std::string_view data);
 result<void> make_directory(const std::string& path, bool recursive);
 // Sorted by name (byte order).
 result<std::vector<dir_entry>> read_directory(const std::string& path);
+
+// One folder of a tree listing: its path relative to the root ("" for the root itself), and
+// either its entries (sorted by name) or the reason it could not be read.
+struct tree_folder {
+  std::string path;
+  std::vector<dir_entry> entries;
+  std::string error;
+};
+
+struct tree_options {
+  std::vector<std::string> skip_names;  // folders with these names are not descended
+  bool skip_dot_folders = false;
+  int max_depth = 0;  // folders deeper than this below the root are not listed
+};
+
+// Every folder of the tree, depth first, each followed by its sub-folders in name order.
+// Symbolic links are followed, so `max_depth` is what ends a link that loops. Fails only when
+// the root itself cannot be read.
+result<std::vector<tree_folder>> read_tree(const std::string& root, const tree_options& options);
 result<void> rename_path(const std::string& from, const std::string& to);
 result<void> remove_path(const std::string& path, bool recursive);
 bool exists(const std::string& path);

@@ -96,6 +96,34 @@ void read_dir(const json& params, services&, done_fn done) {
   });
 }
 
+// The whole folder tree in one request: opening a vault would otherwise be one round trip per
+// folder. A folder that cannot be read carries its error; the others are still listed.
+void read_tree(const json& params, services&, done_fn done) {
+  param_reader p("fs.readTree", params);
+  std::string path = p.path("path");
+  fs_ops::tree_options options;
+  options.skip_names = p.string_list("skipNames");
+  options.skip_dot_folders = p.boolean("skipDotFolders");
+  auto depth = p.integer("maxDepth");
+  if (depth < 0 || depth > 1000) p.fail("maxDepth", "must be between 0 and 1000");
+  options.max_depth = static_cast<int>(depth);
+  finish(done, fs_ops::read_tree(path, options), [](std::vector<fs_ops::tree_folder>& folders) {
+    json list = json::array();
+    for (auto& folder : folders) {
+      if (!folder.error.empty()) {
+        list.push_back({{"path", std::move(folder.path)}, {"error", std::move(folder.error)}});
+        continue;
+      }
+      json entries = json::array();
+      for (auto& e : folder.entries)
+        entries.push_back(
+            {{"name", std::move(e.name)}, {"isDirectory", e.is_directory}, {"isFile", e.is_file}});
+      list.push_back({{"path", std::move(folder.path)}, {"entries", std::move(entries)}});
+    }
+    return list;
+  });
+}
+
 void rename_method(const json& params, services&, done_fn done) {
   param_reader p("fs.rename", params);
   std::string from = p.path("from");
@@ -219,6 +247,7 @@ constexpr method_spec k_methods[] = {
     {"fs.writeFile", run_on::fs_queue, write_file},
     {"fs.mkdir", run_on::fs_queue, mkdir_method},
     {"fs.readDir", run_on::fs_queue, read_dir},
+    {"fs.readTree", run_on::fs_queue, read_tree},
     {"fs.rename", run_on::fs_queue, rename_method},
     {"fs.remove", run_on::fs_queue, remove_method},
     {"fs.exists", run_on::fs_queue, exists_method},

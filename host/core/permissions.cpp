@@ -12,6 +12,7 @@ constexpr permission k_permissions[] = {
     {"fs.readTextFiles", capability::fs_read, k_any_path},
     {"fs.readFile", capability::fs_read, k_any_path},
     {"fs.readDir", capability::fs_read, k_any_path},
+    {"fs.readTree", capability::fs_read, k_any_path},
     {"fs.exists", capability::fs_read, k_any_path},
     {"fs.stat", capability::fs_read, k_any_path},
     {"fs.writeTextFile", capability::fs_write, k_any_path},

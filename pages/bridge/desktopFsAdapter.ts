@@ -8,6 +8,8 @@ import {
   type FsEvent,
   type FsEventCallback,
   type StopWatching,
+  type TreeFolder,
+  type TreeOptions,
 } from './fsAdapter';
 import { onHostEvent } from './hostEvents';
 import { hostInvoke } from './hostInvoke';
@@ -81,6 +83,21 @@ export class DesktopFsAdapter implements FsAdapter {
         isDirectory: entry.isDirectory,
       })),
     );
+  }
+
+  async listTree(path: string, options: TreeOptions): Promise<TreeFolder[]> {
+    const folders = await hostInvoke('fs.readTree', {
+      path,
+      skipNames: [...options.skipNames],
+      skipDotFolders: options.skipDotFolders,
+      maxDepth: options.maxDepth,
+    });
+    return folders.map((folder) => {
+      if ('error' in folder) return { path: folder.path, listing: new Error(folder.error) };
+      const base = folder.path ? joinPath(path, folder.path) : path;
+      const entries = folder.entries.map((entry) => ({ name: entry.name, path: joinPath(base, entry.name), isDirectory: entry.isDirectory }));
+      return { path: folder.path, listing: sortDirectoryEntries(entries) };
+    });
   }
 
   async createDirectory(path: string): Promise<void> {

@@ -30,6 +30,21 @@ export type StopWatching = () => void;
  * The file-system contract that the storage provider works through. Every operation is
  * asynchronous and fails with an `Error` carrying a message.
  */
+/** What a tree listing leaves out: folders it does not descend, and how deep it goes. */
+export interface TreeOptions {
+  skipNames: readonly string[];
+  skipDotFolders: boolean;
+  /** Folders more than this many levels below the root are not listed. */
+  maxDepth: number;
+}
+
+/** One folder of a tree listing, its path relative to the listed root ("" for the root). */
+export interface TreeFolder {
+  path: string;
+  /** The folder's entries as `listDirectory` gives them, or the error that kept it unread. */
+  listing: DirectoryEntry[] | Error;
+}
+
 export interface FsAdapter {
   /** Whole file as UTF-8 text; fails when missing. */
   readFile(path: string): Promise<string>;
@@ -38,6 +53,11 @@ export interface FsAdapter {
    * each. The result is aligned with `paths`: each file's text, or the error of that file.
    */
   readFiles?(paths: readonly string[]): Promise<(string | Error)[]>;
+  /**
+   * Optional: every folder below `path` in one call, depth first, where that is much cheaper
+   * than one `listDirectory` per folder. Fails only when `path` itself cannot be listed.
+   */
+  listTree?(path: string, options: TreeOptions): Promise<TreeFolder[]>;
   /** Creates or replaces the file. */
   writeFile(path: string, content: string): Promise<void>;
   readBinaryFile(path: string): Promise<Uint8Array>;

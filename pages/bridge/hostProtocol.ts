@@ -16,6 +16,9 @@ export interface HostDirEntry {
   isFile: boolean;
 }
 
+/** One folder of `fs.readTree`: its path relative to the listed root ("" for the root). */
+export type HostTreeFolder = { path: string; entries: HostDirEntry[] } | { path: string; error: string };
+
 export interface HostStat {
   size: number;
   /** Milliseconds since the epoch, or null when the platform does not say. */
@@ -51,6 +54,11 @@ export interface HostMethods {
   'fs.writeFile': { params: { path: string; data: string /* base64 */ }; result: null };
   'fs.mkdir': { params: { path: string; recursive: boolean }; result: null };
   'fs.readDir': { params: { path: string }; result: HostDirEntry[] };
+  /** Every folder below `path`, depth first; skipped names and dot folders are not descended. */
+  'fs.readTree': {
+    params: { path: string; skipNames: string[]; skipDotFolders: boolean; maxDepth: number };
+    result: HostTreeFolder[];
+  };
   'fs.rename': { params: { from: string; to: string }; result: null };
   'fs.remove': { params: { path: string; recursive: boolean }; result: null };
   'fs.exists': { params: { path: string }; result: boolean };

@@ -106,6 +106,23 @@ describe('a vault on disk', () => {
     expect(new Uint8Array(readFileSync(join(dir, 'image.md')))).toEqual(binary);
   });
 
+  it('lists the whole tree in one host call, with the walking rules applied as before', async () => {
+    seed({
+      'top.md': noteFile('top', '# Top'),
+      'a/b/deep.md': noteFile('deep', '# Deep'),
+      '.hidden/dot.md': noteFile('dot', '# Dot'),
+      'node_modules/pkg/readme.md': noteFile('pkg', '# Pkg'),
+      '_templates/t.md': noteFile('t', '# T'),
+    });
+    const invoke = vi.spyOn(host, 'invoke');
+    const provider = await initializeStorage(dir);
+    expect(provider.getNotes().map((n) => n.id).sort()).toEqual(['deep', 'dot', 'top']);
+    expect(await provider.getFolders().then((folders) => folders.map((f) => f.path).sort())).toEqual(['_templates', 'a', 'a/b']);
+    const methods = invoke.mock.calls.map(([method]) => method);
+    expect(methods.filter((m) => m === 'fs.readTree')).toHaveLength(2);
+    expect(methods).not.toContain('fs.readDir');
+  });
+
   it('opens a vault holding a symbolic link that loops', async () => {
     seed({ 'a/note.md': noteFile('n', '# Note') });
     symlinkSync(dir, join(dir, 'a/loop'));

@@ -1,7 +1,7 @@
 // Depth-first walks of the vault tree: the note files to index and the folders to list.
-import type { FsAdapter } from '../bridge/fsAdapter';
+import type { DirectoryEntry, FsAdapter } from '../bridge/fsAdapter';
 import { createLimiter } from './concurrency';
-import { isListedFolder, isNoteFileName, isSkippedWhenIndexing } from './format';
+import { METADATA_DIR, TEMPLATES_DIR, isListedFolder, isNoteFileName, isSkippedWhenIndexing } from './format';
 import { fullPath } from './vaultPaths';
 
 /** Listings in flight at once; each is a round trip to the host or the browser. */
@@ -17,6 +17,9 @@ interface WalkRules {
   directory(name: string): boolean;
   /** Whether a file is taken. */
   file(name: string): boolean;
+  /** Folders `directory` always refuses, for adapters that list the whole tree at once. */
+  skipNames: readonly string[];
+  skipDotFolders: boolean;
 }
 
 export interface WalkedEntry {
@@ -31,28 +34,43 @@ export interface WalkedEntry {
  */
 async function walk(fs: FsAdapter, root: string, rules: WalkRules): Promise<WalkedEntry[]> {
   const limit = createLimiter(LIST_CONCURRENCY);
+  // One call for the whole tree where the adapter can; the rules below still decide.
+  const options = { skipNames: rules.skipNames, skipDotFolders: rules.skipDotFolders, maxDepth: MAX_DEPTH };
+  const tree = fs.listTree ? new Map((await fs.listTree(root, options)).map((folder) => [folder.path, folder.listing])) : null;
+  const list = async (relative: string): Promise<DirectoryEntry[]> => {
+    const listing = tree?.get(relative);
+    if (listing instanceof Error) throw listing;
+    return listing ?? limit(() => fs.listDirectory(fullPath(root, relative)));
+  };
   const visit = async (relative: string, depth: number): Promise<WalkedEntry[]> => {
     let entries;
     try {
-      entries = await limit(() => fs.listDirectory(fullPath(root, relative)));
+      entries = await list(relative);
     } catch (error) {
       if (relative === '') throw error;
       console.warn(`Failed to read folder: ${relative}`, error);
       return [];
     }
-    const parts = await Promise.all(
-      entries.map(async (entry): Promise<WalkedEntry[]> => {
-        const path = relative ? `${relative}/${entry.name}` : entry.name;
-        if (!entry.isDirectory) return rules.file(entry.name) ? [{ path, isDirectory: false }] : [];
-        if (!rules.directory(entry.name)) return [];
+    // Sub-folders are walked at once, side by side; files need no waiting.
+    const parts: (WalkedEntry | Promise<WalkedEntry[]>)[] = [];
+    for (const entry of entries) {
+      const path = relative ? `${relative}/${entry.name}` : entry.name;
+      if (!entry.isDirectory) {
+        if (rules.file(entry.name)) parts.push({ path, isDirectory: false });
+      } else if (rules.directory(entry.name)) {
         if (depth >= MAX_DEPTH) {
           console.warn(`Skipped folder nested too deeply (a link that loops?): ${path}`);
-          return [];
+          continue;
         }
-        return [{ path, isDirectory: true }, ...(await visit(path, depth + 1))];
-      }),
-    );
-    return parts.flat();
+        parts.push({ path, isDirectory: true }, visit(path, depth + 1));
+      }
+    }
+    const walked: WalkedEntry[] = [];
+    for (const part of parts) {
+      if (!(part instanceof Promise)) walked.push(part);
+      else for (const inner of await part) walked.push(inner);
+    }
+    return walked;
   };
   return visit('', 0);
 }
@@ -62,6 +80,8 @@ export async function listNoteFiles(fs: FsAdapter, root: string, ignore: readonl
   const entries = await walk(fs, root, {
     directory: (name) => !isSkippedWhenIndexing(name, true, ignore),
     file: (name) => !isSkippedWhenIndexing(name, false, ignore) && isNoteFileName(name),
+    skipNames: [...ignore, METADATA_DIR, TEMPLATES_DIR],
+    skipDotFolders: false,
   });
   return entries.filter((entry) => !entry.isDirectory).map((entry) => entry.path);
 }
@@ -71,6 +91,8 @@ export async function listFolderPaths(fs: FsAdapter, root: string, ignore: reado
   const entries = await walk(fs, root, {
     directory: (name) => isListedFolder(name, ignore),
     file: () => false,
+    skipNames: ignore,
+    skipDotFolders: true,
   });
   return entries.map((entry) => entry.path);
 }

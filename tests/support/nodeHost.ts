@@ -128,6 +128,38 @@ export class NodeHost implements HostBridge {
         const entries = await fs.readdir(absolute(p.path), { withFileTypes: true });
         return entries.map((e) => ({ name: e.name, isDirectory: e.isDirectory(), isFile: e.isFile() }));
       }
+      case 'fs.readTree': {
+        const maxDepth = p.maxDepth as number;
+        if (!Number.isInteger(maxDepth) || maxDepth < 0) throw new Error('Invalid params for fs.readTree: "maxDepth" must be between 0 and 1000');
+        const root = absolute(p.path);
+        const skip = new Set(p.skipNames as string[]);
+        const folders: unknown[] = [];
+        // Links are followed, as the host does.
+        const list = async (relative: string, depth: number): Promise<void> => {
+          let names: string[];
+          try {
+            names = (await fs.readdir(relative ? `${root}/${relative}` : root)).sort();
+          } catch (error) {
+            if (!relative) throw error;
+            folders.push({ path: relative, error: (error as Error).message });
+            return;
+          }
+          const entries = await Promise.all(
+            names.map(async (name) => {
+              const s = await fs.stat(`${relative ? `${root}/${relative}` : root}/${name}`).catch(() => null);
+              return { name, isDirectory: s?.isDirectory() ?? false, isFile: s?.isFile() ?? false };
+            }),
+          );
+          folders.push({ path: relative, entries });
+          if (depth >= maxDepth) return;
+          for (const entry of entries) {
+            if (!entry.isDirectory || skip.has(entry.name) || (p.skipDotFolders && entry.name.startsWith('.'))) continue;
+            await list(relative ? `${relative}/${entry.name}` : entry.name, depth + 1);
+          }
+        };
+        await list('', 0);
+        return folders;
+      }
       case 'fs.rename':
         return fs.rename(absolute(p.from), absolute(p.to));
       case 'fs.remove': {

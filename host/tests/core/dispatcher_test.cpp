@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/dispatcher.h"
 #include "core/text_codec.h"
@@ -182,6 +183,50 @@ TEST_F(dispatcher_test, reads_many_text_files_in_one_call_each_with_its_own_outc
   for (int i = 0; i < 1001; ++i) too_many.push_back(dir / "a.md");
   EXPECT_EQ(error_message("fs.readTextFiles", {{"paths", too_many}}),
             "Invalid params for fs.readTextFiles: \"paths\" must hold at most 1000 paths");
+}
+
+TEST_F(dispatcher_test, lists_a_whole_tree_in_one_call) {
+  const std::string vault = dir / "vault";
+  std::filesystem::create_directories(vault + "/a/deep");
+  std::filesystem::create_directories(vault + "/.git");
+  std::filesystem::create_directories(vault + "/node_modules");
+  test::write_bytes(vault + "/b.md", "b");
+  test::write_bytes(vault + "/a/x.md", "x");
+  test::write_bytes(vault + "/a/deep/y.md", "y");
+  test::write_bytes(vault + "/node_modules/z.md", "z");
+  std::filesystem::create_directory_symlink(vault, vault + "/loop");
+
+  auto folders = [&](bool skip_dot, int depth) {
+    json tree = ok("fs.readTree", {{"path", vault},
+                                   {"skipNames", {"node_modules"}},
+                                   {"skipDotFolders", skip_dot},
+                                   {"maxDepth", depth}});
+    std::vector<std::string> paths;
+    for (const auto& folder : tree) paths.push_back(folder["path"]);
+    return std::pair{paths, tree};
+  };
+  // Depth first, sub-folders in name order; the link that loops ends at the depth limit.
+  auto [paths, tree] = folders(true, 2);
+  EXPECT_EQ(paths, (std::vector<std::string>{"", "a", "a/deep", "loop", "loop/a", "loop/loop"}));
+  EXPECT_EQ(tree[0]["entries"],
+            json::parse(R"([{"name":".git","isDirectory":true,"isFile":false},
+                            {"name":"a","isDirectory":true,"isFile":false},
+                            {"name":"b.md","isDirectory":false,"isFile":true},
+                            {"name":"loop","isDirectory":true,"isFile":false},
+                            {"name":"node_modules","isDirectory":true,"isFile":false}])"));
+  EXPECT_EQ(folders(false, 1).first, (std::vector<std::string>{"", ".git", "a", "loop"}));
+  EXPECT_EQ(folders(true, 0).first, (std::vector<std::string>{""}));
+
+  EXPECT_EQ(error_message("fs.readTree", {{"path", vault + "/gone"},
+                                          {"skipNames", json::array()},
+                                          {"skipDotFolders", false},
+                                          {"maxDepth", 4}}),
+            "Failed to read directory " + vault + "/gone: No such file or directory");
+  EXPECT_EQ(error_message("fs.readTree", {{"path", vault},
+                                          {"skipNames", json::array()},
+                                          {"skipDotFolders", false},
+                                          {"maxDepth", -1}}),
+            "Invalid params for fs.readTree: \"maxDepth\" must be between 0 and 1000");
 }
 
 TEST_F(dispatcher_test, file_operations_run_in_the_order_they_were_sent) {
