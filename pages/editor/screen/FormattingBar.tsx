@@ -1,6 +1,6 @@
 import type { Editor } from '@tiptap/core';
 import { useEditorState } from '@tiptap/react';
-import { Fragment, useState, type ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
 import { CALLOUT_ITEMS, DIAGRAM_ITEMS, DIVIDER_ITEMS } from './insertItems';
 import { CalloutTypeIcon } from './CalloutTypeIcon';
 import { insertCallout, insertDiagram, insertDivider, insertMath, insertTable, insertToggle } from './editorCommands';
@@ -32,7 +32,7 @@ export function FormattingBar({ editor, aiActionMenu }: FormattingBarProps) {
   return (
     <div className="formatting-bar" role="toolbar" aria-label="Formatting">
       {GROUPS.map((group, g) => (
-        <Fragment key={g}>
+        <span key={g} className="toolbar-group">
           {g > 0 && <span className="toolbar-separator" aria-hidden="true" />}
           {group.map((action) => {
             const on = active.actions[index++] === '1';
@@ -42,35 +42,37 @@ export function FormattingBar({ editor, aiActionMenu }: FormattingBarProps) {
               </ToolbarButton>
             );
           })}
-        </Fragment>
+        </span>
       ))}
-      <span className="toolbar-separator" aria-hidden="true" />
-      <ToolbarButton label="Insert Link" active={active.link} onClick={() => setLinkOpen(true)}>
-        <LinkIcon />
-      </ToolbarButton>
-      <ToolbarButton label="Insert Table" onClick={() => insertTable(editor)}>
-        <TableIcon />
-      </ToolbarButton>
-      <ToolbarButton label="Insert Math" onClick={() => insertMath(editor)}>
-        <MathIcon />
-      </ToolbarButton>
-      <InsertMenu label="Insert Divider" icon={<DividerIcon />} items={DIVIDER_ITEMS} onChoose={(style) => insertDivider(editor, style)} />
-      <ToolbarButton label="Insert Toggle Block" onClick={() => insertToggle(editor)}>
-        <ToggleIcon />
-      </ToolbarButton>
-      <InsertMenu label="Insert Diagram" icon={<DiagramIcon />} items={DIAGRAM_ITEMS} onChoose={(code) => insertDiagram(editor, code)} />
-      <InsertMenu
-        label="Insert Callout"
-        icon={<CalloutIcon />}
-        items={CALLOUT_ITEMS}
-        itemIcon={(type) => <CalloutTypeIcon type={type} />}
-        onChoose={(type) => insertCallout(editor, type)}
-      />
+      <span className="toolbar-group">
+        <span className="toolbar-separator" aria-hidden="true" />
+        <ToolbarButton label="Insert Link" active={active.link} onClick={() => setLinkOpen(true)}>
+          <LinkIcon />
+        </ToolbarButton>
+        <ToolbarButton label="Insert Table" onClick={() => insertTable(editor)}>
+          <TableIcon />
+        </ToolbarButton>
+        <ToolbarButton label="Insert Math" onClick={() => insertMath(editor)}>
+          <MathIcon />
+        </ToolbarButton>
+        <InsertMenu label="Insert Divider" icon={<DividerIcon />} items={DIVIDER_ITEMS} onChoose={(style) => insertDivider(editor, style)} />
+        <ToolbarButton label="Insert Toggle Block" onClick={() => insertToggle(editor)}>
+          <ToggleIcon />
+        </ToolbarButton>
+        <InsertMenu label="Insert Diagram" icon={<DiagramIcon />} items={DIAGRAM_ITEMS} onChoose={(code) => insertDiagram(editor, code)} />
+        <InsertMenu
+          label="Insert Callout"
+          icon={<CalloutIcon />}
+          items={CALLOUT_ITEMS}
+          itemIcon={(type) => <CalloutTypeIcon type={type} />}
+          onChoose={(type) => insertCallout(editor, type)}
+        />
+      </span>
       {aiActionMenu && (
-        <>
+        <span className="toolbar-group">
           <span className="toolbar-separator" aria-hidden="true" />
           {aiActionMenu}
-        </>
+        </span>
       )}
       <LinkDialog editor={editor} open={linkOpen} onClose={() => setLinkOpen(false)} />
     </div>
