@@ -2,9 +2,9 @@ import type { ReactNode, SVGProps } from 'react';
 
 export type IconProps = Omit<SVGProps<SVGSVGElement>, 'children'> & { size?: number };
 
-/** Stroke icons on a 24-unit grid; they take the text colour. */
-function icon(name: string, paths: ReactNode) {
-  function Icon({ size = 18, ...rest }: IconProps) {
+/** Stroke icons on a 24-unit grid; they take the text colour. Other icon sets draw with this too. */
+export function strokeIcon(name: string, paths: ReactNode, { size: defaultSize = 18, strokeWidth = 1.8 } = {}) {
+  function Icon({ size = defaultSize, ...rest }: IconProps) {
     return (
       <svg
         width={size}
@@ -12,7 +12,7 @@ function icon(name: string, paths: ReactNode) {
         viewBox="0 0 24 24"
         fill="none"
         stroke="currentColor"
-        strokeWidth={1.8}
+        strokeWidth={strokeWidth}
         strokeLinecap="round"
         strokeLinejoin="round"
         aria-hidden="true"
@@ -26,6 +26,8 @@ function icon(name: string, paths: ReactNode) {
   Icon.displayName = name;
   return Icon;
 }
+
+const icon = (name: string, paths: ReactNode) => strokeIcon(name, paths);
 
 export const CloseIcon = icon('CloseIcon', <path d="M6 6l12 12M18 6L6 18" />);
 export const CheckCircleIcon = icon(

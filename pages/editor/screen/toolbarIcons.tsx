@@ -1,28 +1,8 @@
 /** Line icons of the editor's bars and menus (24-unit grid, drawn in the text colour). */
 import type { ReactNode } from 'react';
+import { strokeIcon } from '../../shell/icons';
 
-function icon(name: string, paths: ReactNode) {
-  function Icon({ size = 16 }: { size?: number }) {
-    return (
-      <svg
-        width={size}
-        height={size}
-        viewBox="0 0 24 24"
-        fill="none"
-        stroke="currentColor"
-        strokeWidth={2}
-        strokeLinecap="round"
-        strokeLinejoin="round"
-        aria-hidden="true"
-        focusable="false"
-      >
-        {paths}
-      </svg>
-    );
-  }
-  Icon.displayName = name;
-  return Icon;
-}
+const icon = (name: string, paths: ReactNode) => strokeIcon(name, paths, { size: 16, strokeWidth: 2 });
 
 const heading = (level: string) => (
   <>

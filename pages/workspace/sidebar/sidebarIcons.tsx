@@ -1,31 +1,8 @@
 // Stroke icons of the sidebar and the note list, drawn like the shell's own set.
-import type { ReactNode, SVGProps } from 'react';
+import type { ReactNode } from 'react';
+import { strokeIcon } from '../../shell/icons';
 
-export type IconProps = Omit<SVGProps<SVGSVGElement>, 'children'> & { size?: number };
-
-function icon(name: string, paths: ReactNode) {
-  function Icon({ size = 16, ...rest }: IconProps) {
-    return (
-      <svg
-        width={size}
-        height={size}
-        viewBox="0 0 24 24"
-        fill="none"
-        stroke="currentColor"
-        strokeWidth={1.8}
-        strokeLinecap="round"
-        strokeLinejoin="round"
-        aria-hidden="true"
-        focusable="false"
-        {...rest}
-      >
-        {paths}
-      </svg>
-    );
-  }
-  Icon.displayName = name;
-  return Icon;
-}
+const icon = (name: string, paths: ReactNode) => strokeIcon(name, paths, { size: 16 });
 
 export const SearchIcon = icon(
   'SearchIcon',
