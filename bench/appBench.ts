@@ -14,13 +14,12 @@
 //   times of every note file), which runs on the page's thread during everything above.
 // Search from the last keystroke to results, and the sidebar's scrolling, are measured by the
 // sidebar benchmark: node bench/workspace-run.mjs
-import { spawn, type ChildProcess } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, relative, resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { launchChromium } from '../tests/support/browser';
+import { serveWithHost, type ServedPages } from '../tests/support/servedPages';
 import { generateVault } from './vaultGenerator';
 
 const BINARY = resolve(process.env.SCRIVLO_BINARY ?? 'build/host/gtk/scrivlo');
@@ -34,18 +33,6 @@ const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floo
 function option(args: string[], name: string, fallback: number): number {
   const at = args.indexOf(name);
   return at >= 0 ? Number(args[at + 1]) : fallback;
-}
-
-function freePort(): Promise<number> {
-  return new Promise((resolvePort, reject) => {
-    const probe = createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const address = probe.address();
-      const port = typeof address === 'object' && address ? address.port : 0;
-      probe.close(() => resolvePort(port));
-    });
-  });
 }
 
 function vaultFiles(dir: string): [string, string][] {
@@ -144,20 +131,15 @@ export async function main(args: string[]): Promise<void> {
   if (!existsSync(BINARY)) throw new Error(`${BINARY} is missing: run \`npx vite build && ninja -C build/host\` first`);
 
   const dir = mkdtempSync(join(tmpdir(), 'scrivlo-app-bench-'));
-  let server: ChildProcess | undefined;
+  let served: ServedPages | undefined;
   const browser = await launchChromium({ viewport: { width: 1280, height: 800 } });
   try {
     const vault = generateVault(dir, { notes });
     const files = vaultFiles(dir);
     console.log(`Generated ${vault.notes} notes in ${vault.folders} folders (${(vault.bytes / 1e6).toFixed(1)} MB)`);
 
-    const port = await freePort();
-    server = spawn(BINARY, ['--serve', '--port', String(port)], { stdio: 'ignore' });
-    const origin = `http://127.0.0.1:${port}`;
-    for (let i = 0; i < 100; i++) {
-      if (await fetch(`${origin}/`).then((r) => r.ok, () => false)) break;
-      await new Promise((r) => setTimeout(r, 100));
-    }
+    served = await serveWithHost(BINARY);
+    const origin = served.origin;
 
     const page = browser.page;
     await page.addInitScript(() => {
@@ -232,7 +214,7 @@ export async function main(args: string[]): Promise<void> {
 One walk of the folder as the browser watcher makes it every 5 s: ${ms(walk.ms)} for ${walk.count} files`);
   } finally {
     await browser.close();
-    if (server?.pid && server.exitCode === null) server.kill('SIGTERM');
+    served?.stop();
     rmSync(dir, { recursive: true, force: true });
   }
 }

@@ -2,66 +2,28 @@
  * The built pages in real Chromium: routing, deep links, the error screen, toasts, and
  * screenshots of the marketing pages. Serves dist/ as it is; run `npx vite build` first.
  */
-import { spawn, type ChildProcess } from 'node:child_process';
 import { existsSync, mkdirSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { join } from 'node:path';
 import { AxeBuilder } from '@axe-core/playwright';
 import type { Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium, type ChromiumSession } from '../support/browser';
+import { serveWithVitePreview, type ServedPages } from '../support/servedPages';
 
 const ROOT = process.cwd();
 const SHOTS = join(ROOT, 'test-artifacts', 'screens');
 
-let server: ChildProcess | undefined;
-let serverErrors = '';
+let served: ServedPages | undefined;
 let origin = '';
 let browser: ChromiumSession;
 let page: Page;
-
-function freePort(): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const address = probe.address();
-      const port = typeof address === 'object' && address ? address.port : 0;
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-async function waitForServer(url: string, child: ChildProcess): Promise<void> {
-  const deadline = Date.now() + 30_000;
-  while (Date.now() < deadline) {
-    if (child.exitCode !== null) {
-      throw new Error(`vite preview exited with ${child.exitCode}: ${serverErrors}`);
-    }
-    try {
-      if ((await fetch(url)).ok) return;
-    } catch {
-      // not listening yet
-    }
-    await new Promise((r) => setTimeout(r, 150));
-  }
-  throw new Error(`vite preview did not answer at ${url}`);
-}
 
 beforeAll(async () => {
   if (!existsSync(join(ROOT, 'dist', 'index.html'))) {
     throw new Error('dist/ is missing: run `npx vite build` first');
   }
-  const port = await freePort();
-  server = spawn(
-    process.execPath,
-    // --bypass-lock: other suites may be previewing the same project at the same time.
-    ['node_modules/vite/bin/vite.js', 'preview', '--port', String(port), '--strictPort', '--host', '127.0.0.1', '--bypass-lock'],
-    { cwd: ROOT, stdio: ['ignore', 'ignore', 'pipe'] },
-  );
-  server.stderr?.on('data', (chunk: Buffer) => (serverErrors += chunk.toString()));
-  origin = `http://127.0.0.1:${port}`;
-  await waitForServer(origin, server);
+  served = await serveWithVitePreview();
+  origin = served.origin;
   browser = await launchChromium();
   page = browser.page;
 });
@@ -70,7 +32,7 @@ afterAll(async () => {
   try {
     await browser?.close();
   } finally {
-    if (server?.pid && server.exitCode === null) server.kill('SIGTERM');
+    served?.stop();
   }
 });
 

@@ -4,49 +4,21 @@
  * headless), its notes listed, notes written into the real folder, and what a reload brings.
  * Serves dist/ as it is; run `npx vite build` first.
  */
-import { spawn, type ChildProcess } from 'node:child_process';
 import { existsSync, mkdirSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium, type ChromiumSession } from '../support/browser';
+import { serveWithVitePreview, type ServedPages } from '../support/servedPages';
 
 const ROOT = process.cwd();
 const SHOTS = join(ROOT, 'test-artifacts', 'screens');
 
-let server: ChildProcess | undefined;
-let serverErrors = '';
+let served: ServedPages | undefined;
 let origin = '';
 let browser: ChromiumSession;
 let page: Page;
 const pageErrors: string[] = [];
-
-function freePort(): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const address = probe.address();
-      const port = typeof address === 'object' && address ? address.port : 0;
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-async function waitForServer(url: string, child: ChildProcess): Promise<void> {
-  const deadline = Date.now() + 30_000;
-  while (Date.now() < deadline) {
-    if (child.exitCode !== null) throw new Error(`vite preview exited with ${child.exitCode}: ${serverErrors}`);
-    try {
-      if ((await fetch(url)).ok) return;
-    } catch {
-      // not listening yet
-    }
-    await new Promise((r) => setTimeout(r, 150));
-  }
-  throw new Error(`vite preview did not answer at ${url}`);
-}
 
 /** Files of the origin-private "vault" folder, as "path: first line of the body". */
 async function vaultFiles(): Promise<string[]> {
@@ -98,15 +70,8 @@ const noteTitles = () =>
 beforeAll(async () => {
   if (!existsSync(join(ROOT, 'dist', 'editor.html'))) throw new Error('dist/ is missing: run `npx vite build` first');
   mkdirSync(SHOTS, { recursive: true });
-  const port = await freePort();
-  server = spawn(
-    process.execPath,
-    ['node_modules/vite/bin/vite.js', 'preview', '--port', String(port), '--strictPort', '--host', '127.0.0.1', '--bypass-lock'],
-    { cwd: ROOT, stdio: ['ignore', 'ignore', 'pipe'] },
-  );
-  server.stderr?.on('data', (chunk: Buffer) => (serverErrors += chunk.toString()));
-  origin = `http://127.0.0.1:${port}`;
-  await waitForServer(origin, server);
+  served = await serveWithVitePreview();
+  origin = served.origin;
   browser = await launchChromium();
   page = browser.page;
   page.on('pageerror', (error) => pageErrors.push(error.message));
@@ -137,7 +102,7 @@ afterAll(async () => {
   try {
     await browser?.close();
   } finally {
-    if (server?.pid && server.exitCode === null) server.kill('SIGTERM');
+    served?.stop();
   }
 });
 

@@ -10,13 +10,12 @@
  *   npx vite build && ninja -C build/host
  *   npx vitest run --project browser tests/browser/workspace-app-main.test.ts
  */
-import { spawn, type ChildProcess } from 'node:child_process';
 import { existsSync, mkdirSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { join, resolve } from 'node:path';
 import type { Locator, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium, type ChromiumSession } from '../support/browser';
+import { serveWithHost, type ServedPages } from '../support/servedPages';
 
 const BINARY = resolve(process.env.SCRIVLO_BINARY ?? 'build/host/gtk/scrivlo');
 const SHOTS = resolve('test-artifacts', 'workspace-app');
@@ -33,38 +32,11 @@ const SEED: Record<string, string> = {
   'Work/meeting.md': meetingFile('Agenda for Monday.'),
 };
 
-let server: ChildProcess | undefined;
-let serverOutput = '';
+let served: ServedPages | undefined;
 let origin = '';
 let browser: ChromiumSession;
 let page: Page;
 const pageErrors: string[] = [];
-
-function freePort(): Promise<number> {
-  return new Promise((resolvePort, reject) => {
-    const probe = createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const address = probe.address();
-      const port = typeof address === 'object' && address ? address.port : 0;
-      probe.close(() => resolvePort(port));
-    });
-  });
-}
-
-async function waitForServer(url: string, child: ChildProcess): Promise<void> {
-  const deadline = Date.now() + 30_000;
-  while (Date.now() < deadline) {
-    if (child.exitCode !== null) throw new Error(`scrivlo --serve exited with ${child.exitCode}: ${serverOutput}`);
-    try {
-      if ((await fetch(url)).ok) return;
-    } catch {
-      // not listening yet
-    }
-    await new Promise((r) => setTimeout(r, 150));
-  }
-  throw new Error(`scrivlo --serve did not answer at ${url}`);
-}
 
 /** Text of a file of the origin-private "vault" folder, or null. */
 async function vaultFile(path: string): Promise<string | null> {
@@ -145,12 +117,8 @@ async function shoot(name: string) {
 beforeAll(async () => {
   if (!existsSync(BINARY)) throw new Error(`${BINARY} is missing: run \`npx vite build && ninja -C build/host\` first`);
   mkdirSync(SHOTS, { recursive: true });
-  const port = await freePort();
-  server = spawn(BINARY, ['--serve', '--port', String(port)], { stdio: ['ignore', 'pipe', 'pipe'] });
-  server.stdout?.on('data', (chunk: Buffer) => (serverOutput += chunk.toString()));
-  server.stderr?.on('data', (chunk: Buffer) => (serverOutput += chunk.toString()));
-  origin = `http://127.0.0.1:${port}`;
-  await waitForServer(`${origin}/`, server);
+  served = await serveWithHost(BINARY);
+  origin = served.origin;
   browser = await launchChromium();
   page = browser.page;
   page.on('pageerror', (error) => pageErrors.push(error.message));
@@ -170,7 +138,7 @@ afterAll(async () => {
   try {
     await browser?.close();
   } finally {
-    if (server?.pid && server.exitCode === null) server.kill('SIGTERM');
+    served?.stop();
   }
 });
 
