@@ -13,7 +13,7 @@ import {
 } from './fsAdapter';
 import { onHostEvent } from './hostEvents';
 import { hostInvoke } from './hostInvoke';
-import type { HostWatchEvent } from './hostProtocol';
+import type { HostDirEntry, HostWatchEvent } from './hostProtocol';
 
 /** The host reports a burst of changes this long after its last change. */
 export const DESKTOP_WATCH_DELAY_MS = 500;
@@ -75,14 +75,7 @@ export class DesktopFsAdapter implements FsAdapter {
   }
 
   async listDirectory(path: string): Promise<DirectoryEntry[]> {
-    const entries = await hostInvoke('fs.readDir', { path });
-    return sortDirectoryEntries(
-      entries.map((entry) => ({
-        name: entry.name,
-        path: joinPath(path, entry.name),
-        isDirectory: entry.isDirectory,
-      })),
-    );
+    return listing(path, await hostInvoke('fs.readDir', { path }));
   }
 
   async listTree(path: string, options: TreeOptions): Promise<TreeFolder[]> {
@@ -94,9 +87,7 @@ export class DesktopFsAdapter implements FsAdapter {
     });
     return folders.map((folder) => {
       if ('error' in folder) return { path: folder.path, listing: new Error(folder.error) };
-      const base = folder.path ? joinPath(path, folder.path) : path;
-      const entries = folder.entries.map((entry) => ({ name: entry.name, path: joinPath(base, entry.name), isDirectory: entry.isDirectory }));
-      return { path: folder.path, listing: sortDirectoryEntries(entries) };
+      return { path: folder.path, listing: listing(folder.path ? joinPath(path, folder.path) : path, folder.entries) };
     });
   }
 
@@ -174,4 +165,9 @@ export class DesktopFsAdapter implements FsAdapter {
       return null;
     }
   }
+}
+
+/** A folder's entries as the host lists them, in the adapter's order. */
+function listing(folder: string, entries: HostDirEntry[]): DirectoryEntry[] {
+  return sortDirectoryEntries(entries.map((entry) => ({ name: entry.name, path: joinPath(folder, entry.name), isDirectory: entry.isDirectory })));
 }
