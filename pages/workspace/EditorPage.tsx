@@ -3,6 +3,7 @@ import { usePageTitle } from '../shell/usePageTitle';
 import { installFlushOnClose } from '../state/flushOnClose';
 import { VaultOpenerScreen } from '../storage/vaults/VaultOpenerScreen';
 import { MainScreen } from './main/MainScreen';
+import { useAppFeatures } from './useAppFeatures';
 
 /**
  * "/editor", the application proper: the vault opener restores the stores, imports once, shows
@@ -14,7 +15,11 @@ export default function EditorPage() {
   useEffect(() => installFlushOnClose(), []);
   return (
     <VaultOpenerScreen>
-      <MainScreen />
+      <FeaturedMainScreen />
     </VaultOpenerScreen>
   );
+}
+
+function FeaturedMainScreen() {
+  return <MainScreen features={useAppFeatures()} />;
 }
