@@ -1,46 +1,7 @@
-import { THEME_IDS, type ThemeId } from './settingsDocument';
+import { findTheme, PALETTE_KEYS, paletteVariable, type ThemePalette } from './themeList';
 
 /** The 26 colour variables a theme gives; the stylesheet holds the Paper values. */
-export const THEME_VARIABLES = [
-  '--color-bg-primary',
-  '--color-bg-secondary',
-  '--color-bg-tertiary',
-  '--color-bg-hover',
-  '--color-bg-active',
-  '--color-bg-inverse',
-  '--color-text-primary',
-  '--color-text-secondary',
-  '--color-text-tertiary',
-  '--color-text-inverse',
-  '--color-text-link',
-  '--color-border-default',
-  '--color-border-strong',
-  '--color-border-focus',
-  '--color-accent-primary',
-  '--color-accent-primary-hover',
-  '--color-accent-secondary',
-  '--color-accent-success',
-  '--color-accent-warning',
-  '--color-accent-error',
-  '--color-folder-blue',
-  '--color-folder-green',
-  '--color-folder-orange',
-  '--color-folder-purple',
-  '--color-folder-red',
-  '--color-folder-teal',
-] as const;
-
-/**
- * Page background and text of the themes other than Paper, per mode: what the first paint
- * shows (theme-boot.js carries the same table). The full palettes of these themes extend it.
- */
-export const FIRST_PAINT_COLORS: Record<Exclude<ThemeId, 'paper'>, { light: [string, string]; dark: [string, string] }> = {
-  nord: { light: ['#ECEFF4', '#2E3440'], dark: ['#2E3440', '#ECEFF4'] },
-  'rose-pine': { light: ['#FAF4ED', '#575279'], dark: ['#191724', '#E0DEF4'] },
-  dracula: { light: ['#F8F8F2', '#282A36'], dark: ['#282A36', '#F8F8F2'] },
-  ide: { light: ['#FFFFFF', '#1E1E1E'], dark: ['#1E1E1E', '#D4D4D4'] },
-  minimal: { light: ['#FAFAFA', '#1A1A1A'], dark: ['#161616', '#E5E5E5'] },
-};
+export const THEME_VARIABLES: readonly string[] = PALETTE_KEYS.map(paletteVariable);
 
 export const DARK_SCHEME_QUERY = '(prefers-color-scheme: dark)';
 
@@ -58,27 +19,63 @@ export function resolveColorMode(mode: string): 'light' | 'dark' {
   return prefersDark() ? 'dark' : 'light';
 }
 
-/** The inline variables of a theme in one mode; empty for Paper, null for an unknown id. */
-export function themeVariables(themeId: string, dark: boolean): Record<string, string> | null {
-  if (themeId === 'paper') return {};
-  if (!(THEME_IDS as readonly string[]).includes(themeId)) return null;
-  const [bg, text] = FIRST_PAINT_COLORS[themeId as Exclude<ThemeId, 'paper'>][dark ? 'dark' : 'light'];
-  return { '--color-bg-primary': bg, '--color-text-primary': text };
+/** The palette a theme shows in one mode; an unknown id shows Paper. */
+export function themePalette(themeId: string, dark: boolean): ThemePalette {
+  const theme = findTheme(themeId) ?? findTheme('paper')!;
+  return dark ? theme.dark : theme.light;
+}
+
+/** What the root element shows: the theme (unknown ids read as Paper) and the mode. */
+export interface AppliedTheme {
+  themeId: string;
+  dark: boolean;
+}
+
+let applied: AppliedTheme | null = null;
+const listeners = new Set<(theme: AppliedTheme) => void>();
+
+/** The theme last applied to the page, or null before the first application. */
+export function appliedTheme(): AppliedTheme | null {
+  return applied;
+}
+
+/**
+ * Calls the listener whenever the applied theme or mode changes, for content drawn with fixed
+ * colours (diagrams) that must be drawn again. Returns the function that stops it.
+ */
+export function onThemeChange(listener: (theme: AppliedTheme) => void): () => void {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
 }
 
 /**
  * Applies a theme to the root element: the class `dark` (and `data-mode`) for the mode, and for
- * a theme other than Paper its variables inline; Paper clears them so the stylesheet shows.
- * An unknown theme id changes nothing beyond the mode.
+ * a theme other than Paper all its variables inline. Paper clears them so the stylesheet shows;
+ * an unknown id counts as Paper, so no colour of the previous theme stays behind.
  */
 export function applyThemeColors(themeId: string, dark: boolean, root: HTMLElement = document.documentElement): void {
+  const theme = findTheme(themeId);
+  const id = theme ? theme.id : 'paper';
   root.classList.toggle('dark', dark);
   root.setAttribute('data-mode', dark ? 'dark' : 'light');
-  const vars = themeVariables(themeId, dark);
-  if (!vars) return;
-  root.setAttribute('data-theme', themeId);
-  for (const name of THEME_VARIABLES) {
-    if (name in vars) root.style.setProperty(name, vars[name]);
-    else root.style.removeProperty(name);
+  root.setAttribute('data-theme', id);
+  if (id === 'paper') {
+    for (const name of THEME_VARIABLES) root.style.removeProperty(name);
+  } else {
+    const colors = dark ? theme!.dark : theme!.light;
+    for (const key of PALETTE_KEYS) root.style.setProperty(paletteVariable(key), colors[key]);
+  }
+
+  if (root !== document.documentElement) return;
+  const changed = !applied || applied.themeId !== id || applied.dark !== dark;
+  applied = { themeId: id, dark };
+  if (changed) {
+    for (const listener of [...listeners]) {
+      try {
+        listener(applied);
+      } catch (error) {
+        console.error('Failed to follow the theme change:', error);
+      }
+    }
   }
 }

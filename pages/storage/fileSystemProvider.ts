@@ -321,6 +321,20 @@ export class FileSystemProvider {
     return typeof hash === 'string' && hash !== '' ? hash : null;
   }
 
+  /**
+   * Reads `vault.json` again and returns its PIN hash: another device may have set a PIN since
+   * the vault was opened. A file that cannot be read leaves the known configuration in place.
+   */
+  async readLockPinHash(): Promise<string | null> {
+    const path = full(this.ctx, VAULT_CONFIG_PATH);
+    try {
+      if (await this.fs.exists(path)) this.config = parseVaultConfig(await this.fs.readFile(path));
+    } catch (error) {
+      console.error('Failed to re-read the vault configuration:', error);
+    }
+    return this.getLockPinHash();
+  }
+
   /** Stores the PIN hash in `vault.json` (null removes it). */
   async setLockPin(hash: string | null): Promise<void> {
     const config = this.config;

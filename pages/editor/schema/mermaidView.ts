@@ -1,6 +1,7 @@
 import type { Editor, NodeViewRendererProps } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import type { NodeView } from '@tiptap/pm/view';
+import { onThemeChange } from '../../state/themeColors';
 import { loadMermaid, nextRenderId } from './mermaidLoader';
 import { isModEnter, setNodeAttributes, type GetPos } from './nodeViewCommands';
 
@@ -19,6 +20,8 @@ export class MermaidView implements NodeView {
   private editing = false;
   private renderToken = 0;
   private destroyed = false;
+  // The SVG carries the palette's colours: a theme or mode change draws it again.
+  private readonly stopFollowingTheme = onThemeChange(() => this.render());
 
   constructor(props: NodeViewRendererProps) {
     this.editor = props.editor;
@@ -89,6 +92,7 @@ export class MermaidView implements NodeView {
   destroy(): void {
     this.destroyed = true;
     this.renderToken++;
+    this.stopFollowingTheme();
     this.diagram.removeEventListener('click', this.onDiagramClick);
   }
 

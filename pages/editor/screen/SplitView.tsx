@@ -1,8 +1,10 @@
 import type { Editor } from '@tiptap/core';
 import { EditorContent } from '@tiptap/react';
 import { useCallback, useLayoutEffect, useRef, useState } from 'react';
-import { CloseIcon } from '../../shell/icons';
+import { CloseIcon, LockIcon } from '../../shell/icons';
 import type { Note } from '../../storage/format/types';
+import { requestUnlock } from '../../workspace/lock/lockActions';
+import { useContentLocked } from '../../workspace/lock/useContentLock';
 import { useNoteStore } from '../../workspace/notes/noteStore';
 import { SAVE_STATUS_TEXT, type SaveStatus } from './autosave';
 import { focusDocumentStart } from './editorCommands';
@@ -24,10 +26,26 @@ export function SplitView() {
   const splitNoteId = useNoteStore((s) => s.splitNoteId);
   const splitNote = useNoteStore((s) => s.splitNote);
   const note = splitNote && splitNote.id === splitNoteId ? splitNote : null;
+  const listed = useNoteStore((s) => s.notes.find((entry) => entry.id === s.splitNoteId));
+  const locked = useContentLocked(listed ?? note);
 
   return (
     <section className="split-view" aria-label="Split View">
-      {note ? (
+      {locked ? (
+        <>
+          <SplitHeader status="idle" />
+          <div className="editor-empty split-view__locked">
+            <span className="editor-empty__icon" aria-hidden="true">
+              <LockIcon size={24} />
+            </span>
+            <h2 className="editor-empty__title">This note is locked</h2>
+            <p className="editor-empty__text">Enter your PIN to view this note</p>
+            <button type="button" className="btn btn--primary" onClick={requestUnlock}>
+              Unlock
+            </button>
+          </div>
+        </>
+      ) : note ? (
         <SplitNoteEditor key={note.id} note={note} />
       ) : (
         <>

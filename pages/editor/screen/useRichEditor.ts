@@ -5,6 +5,7 @@ import { useEditor } from '@tiptap/react';
 import { useRef, useState } from 'react';
 import { getStorageProvider } from '../../storage/activeStorage';
 import { useWorkspaceStore } from '../../state/workspaceStore';
+import { notesForLinkPreviews } from '../../workspace/lock/useContentLock';
 import { useNoteStore } from '../../workspace/notes/noteStore';
 import { createEditorExtensions, type TriggerKeyHandler, type WikiLinkNoteSource } from '../schema';
 
@@ -17,9 +18,12 @@ export interface RichEditorHandlers {
   onWikilinkKeyDown?: TriggerKeyHandler;
 }
 
-/** Wikilinks resolve against the note store; a click on a missing one creates the note. */
+/**
+ * Wikilinks resolve against the note store (previews of locked notes read "Locked"); a click on a
+ * missing one creates the note.
+ */
 export const storeWikiLinkNotes: WikiLinkNoteSource = {
-  getNotes: () => useNoteStore.getState().notes,
+  getNotes: () => notesForLinkPreviews(useNoteStore.getState().notes),
   openNote: (note) => void useNoteStore.getState().setActiveNote(note.id),
   createNote: (title) => useNoteStore.getState().createNote(null, title),
   getFolderName: (path) => useWorkspaceStore.getState().folders.find((folder) => folder.path === path)?.name,

@@ -3,6 +3,7 @@ import { FOLDER_COLORS } from '../../storage/format/types';
 import { useToastStore } from '../../state/toastStore';
 import { useUIStore } from '../../state/uiStore';
 import { useWorkspaceStore } from '../../state/workspaceStore';
+import { toggleFolderLock } from '../lock/lockActions';
 import { ContextMenuFrame, type MenuPlacement, type Point } from './ContextMenuFrame';
 import { uniqueFolderName } from './folderTree';
 import './notes.css';
@@ -17,7 +18,7 @@ const placeFolderMenu: MenuPlacement = (at) => ({
   y: Math.max(0, Math.min(at.y, window.innerHeight - 340)),
 });
 
-/** Colour, icon and "Add subfolder" for one folder. */
+/** Colour, icon, "Add subfolder" and the lock for one folder. */
 export function FolderContextMenu({ folder, at, onClose }: { folder: Folder; at: Point; onClose: () => void }) {
   // The live entry: colour and icon changes show at once while the menu stays open.
   const current = useWorkspaceStore((s) => s.folders.find((f) => f.path === folder.path)) ?? folder;
@@ -83,6 +84,17 @@ export function FolderContextMenu({ folder, at, onClose }: { folder: Folder; at:
       <div className="context-menu__separator" role="separator" />
       <button type="button" role="menuitem" className="context-menu__item" onClick={() => void addSubfolder()}>
         Add subfolder
+      </button>
+      <button
+        type="button"
+        role="menuitem"
+        className="context-menu__item"
+        onClick={() => {
+          onClose();
+          toggleFolderLock(current);
+        }}
+      >
+        {current.isLocked ? 'Unlock folder' : 'Lock folder'}
       </button>
     </ContextMenuFrame>
   );

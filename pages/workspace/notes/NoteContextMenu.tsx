@@ -3,6 +3,8 @@ import type { NoteMeta } from '../../storage/format/types';
 import { useToastStore } from '../../state/toastStore';
 import { useWorkspaceStore } from '../../state/workspaceStore';
 import { ChevronRightIcon } from '../../shell/icons';
+import { toggleNoteLock } from '../lock/lockActions';
+import { afterContentUnlocked } from '../lock/useContentLock';
 import { ContextMenuFrame, type Point } from './ContextMenuFrame';
 import { folderName, folderTreeRows } from './folderTree';
 import { useNoteStore } from './noteStore';
@@ -23,7 +25,7 @@ function reportFailure(action: string, error: unknown) {
   useToastStore.getState().addToast(`Could not ${action}: ${reason}`, 'error');
 }
 
-/** Pin, move, duplicate, split view, template and delete for one note. */
+/** Pin, lock, move, duplicate, split view, template and delete for one note. */
 export function NoteContextMenu({ note, at, onClose, onSaveAsTemplate, splitViewAvailable = true }: NoteContextMenuProps) {
   const activeNoteId = useNoteStore((s) => s.activeNoteId);
   const folders = useWorkspaceStore((s) => s.folders);
@@ -39,6 +41,12 @@ export function NoteContextMenu({ note, at, onClose, onSaveAsTemplate, splitView
     );
   };
 
+  // Copies of a locked note's content wait for the PIN, or they would show it unlocked.
+  const guarded = (action: () => void) => {
+    onClose();
+    afterContentUnlocked(note, action);
+  };
+
   const store = useNoteStore.getState();
   const rows = folderTreeRows(folders);
 
@@ -46,6 +54,17 @@ export function NoteContextMenu({ note, at, onClose, onSaveAsTemplate, splitView
     <ContextMenuFrame at={at} onClose={onClose} label={`Actions for ${note.title || 'Untitled'}`} className="note-menu">
       <button type="button" role="menuitem" className="context-menu__item" onClick={() => run(note.isPinned ? 'unpin the note' : 'pin the note', () => store.togglePin(note.id))}>
         {note.isPinned ? 'Unpin note' : 'Pin note'}
+      </button>
+      <button
+        type="button"
+        role="menuitem"
+        className="context-menu__item"
+        onClick={() => {
+          onClose();
+          toggleNoteLock(note);
+        }}
+      >
+        {note.isLocked ? 'Unlock note' : 'Lock note'}
       </button>
       <button
         type="button"
@@ -92,7 +111,7 @@ export function NoteContextMenu({ note, at, onClose, onSaveAsTemplate, splitView
           })}
         </div>
       )}
-      <button type="button" role="menuitem" className="context-menu__item" onClick={() => run('duplicate the note', () => store.duplicateNote(note.id), 'Note duplicated')}>
+      <button type="button" role="menuitem" className="context-menu__item" onClick={() => guarded(() => run('duplicate the note', () => store.duplicateNote(note.id), 'Note duplicated'))}>
         Duplicate
       </button>
       {splitViewAvailable && note.id !== activeNoteId && (
@@ -101,7 +120,7 @@ export function NoteContextMenu({ note, at, onClose, onSaveAsTemplate, splitView
         </button>
       )}
       {onSaveAsTemplate && (
-        <button type="button" role="menuitem" className="context-menu__item" onClick={() => run('save the template', () => onSaveAsTemplate(note), 'Saved as template')}>
+        <button type="button" role="menuitem" className="context-menu__item" onClick={() => guarded(() => run('save the template', () => onSaveAsTemplate(note), 'Saved as template'))}>
           Save as template
         </button>
       )}

@@ -1,11 +1,11 @@
-import { useEffect, useId, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent, type MouseEvent } from 'react';
+import { useEffect, useId, useLayoutEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from 'react';
 import { createPortal } from 'react-dom';
 import { FileTextIcon } from '../../shell/icons';
 import { restoreFocus, trapTabKey } from '../../shell/focus';
 import { useDismissLayer } from '../../shell/useDismissLayer';
 import { useWorkspaceStore } from '../../state/workspaceStore';
 import { LockClosedIcon } from '../../storage/vaults/vaultIcons';
-import { isNoteHidden, lockedFolderPaths } from '../sidebar/noteLock';
+import { isContentLocked } from '../lock/contentLock';
 import { openNote } from '../sidebar/noteOpening';
 import { SearchIcon } from '../sidebar/sidebarIcons';
 import { Highlighted } from './Highlighted';
@@ -36,7 +36,6 @@ export function QuickSearchDialog({ open, onClose, vaultUnlocked = false }: Quic
 function QuickSearchCard({ onClose, vaultUnlocked }: { onClose: () => void; vaultUnlocked: boolean }) {
   const search = useNoteSearch();
   const folders = useWorkspaceStore((s) => s.folders);
-  const locked = useMemo(() => lockedFolderPaths(folders), [folders]);
   const [selected, setSelected] = useState(0);
   const cardRef = useRef<HTMLDivElement>(null);
   const inputRef = useRef<HTMLInputElement>(null);
@@ -141,7 +140,7 @@ function QuickSearchCard({ onClose, vaultUnlocked }: { onClose: () => void; vaul
           <ul ref={listRef} id={listId} role="listbox" aria-label="Notes" className="quick-search__list">
             {shown.map((result, i) => {
               const { note } = result;
-              const detail = resultDetail(result, search.hasQuery, isNoteHidden(note, locked, vaultUnlocked));
+              const detail = resultDetail(result, search.hasQuery, isContentLocked(note, folders, vaultUnlocked));
               return (
                 <li
                   key={note.id}

@@ -4,7 +4,7 @@ import { useWorkspaceStore } from '../../state/workspaceStore';
 import { relativeTimeLabel } from '../notes/relativeTime';
 import { useNoteStore } from '../notes/noteStore';
 import { useNow } from '../notes/useNow';
-import { isNoteHidden, lockedFolderPaths } from '../sidebar/noteLock';
+import { isContentLocked } from '../lock/contentLock';
 import { openNote } from '../sidebar/noteOpening';
 import { LockClosedIcon } from '../../storage/vaults/vaultIcons';
 import { useWindowedList } from '../sidebar/useWindowedList';
@@ -33,7 +33,6 @@ export interface SearchResultsListProps {
 export function SearchResultsList({ results, query, isSearching, vaultUnlocked, className }: SearchResultsListProps) {
   const activeNoteId = useNoteStore((s) => s.activeNoteId);
   const folders = useWorkspaceStore((s) => s.folders);
-  const locked = useMemo(() => lockedFolderPaths(folders), [folders]);
   const now = useNow();
   const offsets = useMemo(() => fixedRowOffsets(results.length, RESULT_ROW_HEIGHT), [results.length]);
   const list = useWindowedList<HTMLDivElement>(offsets);
@@ -48,7 +47,7 @@ export function SearchResultsList({ results, query, isSearching, vaultUnlocked, 
     const { note } = result;
     rows.push(
       <div key={note.id} role="listitem" className="search-result__slot" style={{ top: offsets[i], height: RESULT_ROW_HEIGHT }}>
-        <SearchResultRow result={result} query={query} active={note.id === activeNoteId} hidden={isNoteHidden(note, locked, vaultUnlocked)} now={now} />
+        <SearchResultRow result={result} query={query} active={note.id === activeNoteId} hidden={isContentLocked(note, folders, vaultUnlocked)} now={now} />
       </div>,
     );
   }

@@ -8,7 +8,7 @@ import { NoteContextMenu } from '../notes/NoteContextMenu';
 import { useNoteStore } from '../notes/noteStore';
 import { useNow } from '../notes/useNow';
 import { NoteCardEntry, NoteRowEntry } from './NoteEntries';
-import { isNoteHidden, lockedFolderPaths } from './noteLock';
+import { isContentLocked } from '../lock/contentLock';
 import type { NoteMenuOptions } from './noteMenuOptions';
 import { openListedNote } from './noteOpening';
 import { useWindowedList } from './useWindowedList';
@@ -47,7 +47,6 @@ export function NoteListBody({ notes, vaultUnlocked, noteMenu, onCreate }: NoteL
   const offsets = useMemo(() => fixedRowOffsets(rowCount, grid ? GRID_ROW_HEIGHT : LIST_ROW_HEIGHT), [rowCount, grid]);
   const list = useWindowedList<HTMLDivElement>(offsets, grid ? 2 : 6);
 
-  const locked = useMemo(() => lockedFolderPaths(folders), [folders]);
   // Accent: a folder's colour by its index in the folder list.
   const accents = useMemo(() => new Map(folders.map((f, i) => [f.path, `var(--color-folder-${folderColor(f, i)})`])), [folders]);
 
@@ -75,7 +74,7 @@ export function NoteListBody({ notes, vaultUnlocked, noteMenu, onCreate }: NoteL
             <Entry
               note={note}
               active={note.id === activeNoteId}
-              hidden={isNoteHidden(note, locked, vaultUnlocked)}
+              hidden={isContentLocked(note, folders, vaultUnlocked)}
               accent={(note.folderPath !== null && accents.get(note.folderPath)) || 'var(--color-accent-primary)'}
               now={now}
               onOpen={onOpen}

@@ -8,7 +8,7 @@ export { createNoteInSelectedFolder } from './noteCreation';
 export { openNote, openListedNote } from './noteOpening';
 export { sortNotes, listedNotes } from './sortNotes';
 export { decideDrop, type DropOutcome } from './dropRules';
-export { isNoteHidden, lockedFolderPaths, needsPinToOpen } from './noteLock';
+export { needsPinToOpen } from './noteLock';
 export { cardGradient, cardGradientColors } from './cardGradient';
 export { APP_VERSION } from './appVersion';
 export type { NoteMenuOptions } from './noteMenuOptions';

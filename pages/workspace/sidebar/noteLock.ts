@@ -1,21 +1,10 @@
-// What a locked vault keeps out of sight.
-import type { Folder, NoteMeta } from '../../storage/format/types';
-
-/** Paths of the folders locked by their own flag. */
-export function lockedFolderPaths(folders: readonly Folder[]): Set<string> {
-  return new Set(folders.filter((folder) => folder.isLocked).map((folder) => folder.path));
-}
+// What a locked vault asks for before a note of the tree or the list opens.
+import type { NoteMeta } from '../../storage/format/types';
 
 /**
- * Whether the note's preview and pictures stay hidden: the vault is locked and the note is
- * locked itself or lies directly in a locked folder.
+ * Whether opening the note asks for the PIN first: only a note locked by its own flag does; one
+ * locked through its folder opens to the editor's lock screen.
  */
-export function isNoteHidden(note: NoteMeta, lockedFolders: ReadonlySet<string>, vaultUnlocked: boolean): boolean {
-  if (vaultUnlocked) return false;
-  return note.isLocked || (note.folderPath !== null && lockedFolders.has(note.folderPath));
-}
-
-/** Whether opening the note asks for the PIN first: only a note locked by its own flag does. */
-export function needsPinToOpen(note: NoteMeta, vaultUnlocked: boolean): boolean {
+export function needsPinToOpen(note: Pick<NoteMeta, 'isLocked'>, vaultUnlocked: boolean): boolean {
   return note.isLocked && !vaultUnlocked;
 }

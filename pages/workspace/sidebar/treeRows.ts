@@ -1,6 +1,7 @@
 // The sidebar's folder tree as a flat list of rows, so that it can be drawn in a window.
 import type { Folder, FolderColor, NoteMeta } from '../../storage/format/types';
 import type { NoteSortOrder } from '../../state/uiStore';
+import { isFolderContentLocked } from '../lock/contentLock';
 import { folderColor } from '../notes/folderTree';
 import { sortNotes } from './sortNotes';
 
@@ -110,7 +111,7 @@ export function buildTreeRows(input: TreeInput): TreeRow[] {
       const position = base + i;
       const own = byFolder.get(folder.path) ?? [];
       const open = !collapsed.has(folder.path);
-      const hidden = folder.isLocked && !vaultUnlocked;
+      const hidden = isFolderContentLocked(folder.path, folders, vaultUnlocked);
       rows.push({
         kind: 'folder',
         key: `folder:${folder.path}`,
