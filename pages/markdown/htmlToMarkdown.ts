@@ -60,6 +60,8 @@ function parseEditorHtml(html: string): HTMLElement {
     el.setAttribute(SOURCE_ATTRIBUTE, el.textContent ?? '');
     el.textContent = 'x';
   }
+  // Kept source has no text of its own; a stand-in keeps the spaces around it from collapsing.
+  for (const el of Array.from(root.querySelectorAll('span[data-raw-html]'))) el.textContent = 'x';
   return root;
 }
 

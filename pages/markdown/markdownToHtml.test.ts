@@ -37,8 +37,8 @@ describe('markdownToHtml', () => {
 
   it.each([
     ['a styled divider', '<!-- divider:dotted -->\n---', '<hr data-divider-style="dotted">'],
-    ['a blank line before the rule', '<!-- divider:dotted -->\n\n---', '<!-- divider:dotted --><hr>'],
-    ['an unknown style', '<!-- divider:wavy -->\n---', '<!-- divider:wavy --><hr>'],
+    ['a blank line before the rule', '<!-- divider:dotted -->\n\n---', '<div data-raw-html="&lt;!-- divider:dotted --&gt;"></div><hr>'],
+    ['an unknown style', '<!-- divider:wavy -->\n---', '<div data-raw-html="&lt;!-- divider:wavy --&gt;"></div><hr>'],
     ['any thematic break', '***', '<hr>'],
   ])('reads %s', (_name, markdown, expected) => {
     expect(html(markdown)).toBe(expected);
@@ -62,7 +62,7 @@ describe('markdownToHtml', () => {
     ['with a closing tag inside code', '<details data-toggle-block>\n<summary>A</summary>\n\n```\n</details>\n```\n\n</details>', '<div data-toggle-block data-toggle-open="false" data-toggle-title="A"><pre><code>&lt;/details&gt;</code></pre></div>'],
     ['with an encoded title', '<details data-toggle-block>\n<summary>a &lt;/summary> &amp;amp;</summary>\n\nx\n\n</details>', '<div data-toggle-block data-toggle-open="false" data-toggle-title="a &lt;/summary&gt; &amp;amp;"><p>x</p></div>'],
     ['cutting a paragraph', 'Intro <details data-toggle-block>\n<summary>T</summary>\n\nx\n\n</details>', '<p>Intro </p><div data-toggle-block data-toggle-open="false" data-toggle-title="T"><p>x</p></div>'],
-    ['other details as raw HTML', '<details>\n<summary>T</summary>\n\nx\n\n</details>', '<details><summary>T</summary><p>x</p></details>'],
+    ['other details kept as written around their content', '<details>\n<summary>T</summary>\n\nx\n\n</details>', '<div data-raw-html="&lt;details&gt;&lt;summary&gt;T&lt;/summary&gt;"></div><p>x</p><div data-raw-html="&lt;/details&gt;"></div>'],
   ])('reads a toggle %s', (_name, markdown, expected) => {
     expect(html(markdown)).toBe(expected);
   });

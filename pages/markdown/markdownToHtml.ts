@@ -25,9 +25,40 @@ import {
   toggleBlockExtension,
   wikiLinkExtension,
 } from './dialectSyntax';
+import { footnoteDefinitionExtension, footnoteRefExtension } from './footnoteSyntax';
+import {
+  isEmptyComment,
+  isFaithfulHtmlBlock,
+  markRawInlineTags,
+  rawHtmlBlock,
+  rawHtmlInline,
+} from './rawHtml';
 
 type CalloutQuote = Tokens.Blockquote & { callout?: string };
 type InlineToken = Token & { tokens?: Token[]; text?: string; latex?: string; title?: string };
+
+/**
+ * Before rendering: inline HTML the editor would drop is marked to be kept as source, and link
+ * definitions on consecutive lines become one kept block.
+ */
+function prepareTokens(tokens: Token[]): Token[] {
+  markRawInlineTags(tokens.filter((token) => !(token.type === 'html' && token.block)));
+  for (let i = tokens.length - 1; i > 0; i--) {
+    const [before, token] = [tokens[i - 1], tokens[i]];
+    if (token.type === 'def' && before.type === 'def' && /[^\n]\n$/.test(before.raw)) {
+      before.raw += token.raw;
+      tokens.splice(i, 1);
+    }
+  }
+  for (const token of tokens as InlineToken[]) {
+    if (token.type === 'list') for (const item of (token as Tokens.List).items) prepareTokens(item.tokens);
+    else if (token.type === 'table') {
+      const table = token as Tokens.Table;
+      for (const cell of [...table.header, ...table.rows.flat()]) prepareTokens(cell.tokens);
+    } else if (token.tokens) prepareTokens(token.tokens);
+  }
+  return tokens;
+}
 
 function orEmptyParagraph(html: string): string {
   return html.trim() ? html : '<p></p>';
@@ -75,10 +106,19 @@ function taskItemTokens(item: Tokens.ListItem): Token[] {
 function createDialectParser(withMath: boolean): Marked {
   const marked = new Marked({ gfm: true, breaks: true, async: false });
   if (withMath) marked.use({ hooks: { emStrongMask: maskInlineMath } });
+  marked.use({ hooks: { processAllTokens: prepareTokens } });
   marked.use({
     // marked tries the extension registered last first: these run as toggle, divider, math
     // at a block start and as wikilink, math at an inline position.
     extensions: [
+      {
+        ...footnoteDefinitionExtension,
+        renderer(this: RendererThis, token) {
+          const body = orEmptyParagraph(this.parser.parse(token.tokens ?? []));
+          const label = escapeHtml(token.label);
+          return `<div data-footnote-definition data-footnote-label="${label}">${body}</div>\n`;
+        },
+      },
       {
         ...blockMathExtension,
         renderer: (token) => `<div data-math-block>${escapeHtml(token.latex)}</div>\n`,
@@ -95,6 +135,13 @@ function createDialectParser(withMath: boolean): Marked {
             `<div data-toggle-block data-toggle-open="${token.open ? 'true' : 'false'}" ` +
             `data-toggle-title="${escapeHtml(token.title)}">${body}</div>\n`
           );
+        },
+      },
+      {
+        ...footnoteRefExtension,
+        renderer: (token) => {
+          const label = escapeHtml(token.label);
+          return `<sup data-footnote-ref data-footnote-label="${label}">${label}</sup>`;
         },
       },
       {
@@ -171,6 +218,18 @@ function createDialectParser(withMath: boolean): Marked {
       },
       checkbox({ raw }) {
         return escapeHtml(raw);
+      },
+      html(token) {
+        const { text, block } = token as Tokens.HTML & { keepRaw?: boolean };
+        if (!block) return (token as { keepRaw?: boolean }).keepRaw ? rawHtmlInline(text) : text;
+        if (isEmptyComment(text)) return '';
+        if (isFaithfulHtmlBlock(text)) return text;
+        return rawHtmlBlock(text.replace(/^\s*\n/, '').trimEnd());
+      },
+      def({ raw }) {
+        // Links that use a definition become inline links in the editor; the definition itself is
+        // kept as written, so none is lost (an unused one included).
+        return rawHtmlBlock(raw.replace(/^\s*\n/, '').trimEnd());
       },
       link({ href, title, tokens, text, autolink }) {
         // Addresses go out as written (escaped for the attribute, not percent-encoded), so an

@@ -8,6 +8,7 @@ import type TurndownService from 'turndown';
 import { escapeHtml, escapeInlineMarkdownText } from './escape';
 import { fenceFor } from './markdownEscape';
 import { EMPTY_TASK_TEXT } from './dialectSyntax';
+import { RAW_HTML_ATTRIBUTE } from './rawHtml';
 import { indentLines, isTaskItem, isTightItem, startsWithText } from './turndownBase';
 
 type Rule = TurndownService.Rule;
@@ -145,6 +146,37 @@ const tiptapTaskItem: Rule = {
   },
 };
 
+/** Source the editor held without reading it (comments, unknown HTML, link definitions). */
+const rawHtml: Rule = {
+  filter: (node) => (node.nodeName === 'DIV' || node.nodeName === 'SPAN') && (node as HTMLElement).hasAttribute(RAW_HTML_ATTRIBUTE),
+  replacement(_content, node) {
+    const source = (node as HTMLElement).getAttribute(RAW_HTML_ATTRIBUTE) ?? '';
+    if (node.nodeName === 'SPAN') return source;
+    return source.trim() ? `\n\n${source.replace(/^\s*\n/, '').trimEnd()}\n\n` : '';
+  },
+};
+
+const FOOTNOTE_LABEL = /^[^\]\s]+$/;
+
+const footnoteReference: Rule = {
+  filter: (node) => is(node, 'SUP', 'data-footnote-ref'),
+  replacement(content, node) {
+    const label = (node as HTMLElement).getAttribute('data-footnote-label') ?? '';
+    return FOOTNOTE_LABEL.test(label) ? `[^${label}]` : content;
+  },
+};
+
+const footnoteDefinition: Rule = {
+  filter: (node) => is(node, 'DIV', 'data-footnote-definition'),
+  replacement(content, node) {
+    const label = (node as HTMLElement).getAttribute('data-footnote-label') ?? '';
+    const body = content.trim();
+    if (!FOOTNOTE_LABEL.test(label)) return `\n\n${body}\n\n`;
+    // Later lines are indented so they read back as part of the note.
+    return `\n\n[^${label}]: ${body.replace(/\n(?=[^\n])/g, '\n    ')}\n\n`;
+  },
+};
+
 /** App rules, highest precedence first. */
 export const appRules: Array<[string, Rule]> = [
   ['imageWithSize', imageWithSize],
@@ -157,9 +189,19 @@ export const appRules: Array<[string, Rule]> = [
   ['mathBlock', mathBlock],
   ['mathInline', mathInline],
   ['tiptapTaskItem', tiptapTaskItem],
+  ['rawHtml', rawHtml],
+  ['footnoteReference', footnoteReference],
+  ['footnoteDefinition', footnoteDefinition],
 ];
 
 /** Blocks kept although they hold no text: their type, title or checkbox is the content. */
 export function keptWhenEmpty(node: Node): boolean {
-  return isTaskItem(node) || is(node, 'DIV', 'data-callout') || is(node, 'DIV', 'data-toggle-block');
+  return (
+    isTaskItem(node) ||
+    is(node, 'DIV', 'data-callout') ||
+    is(node, 'DIV', 'data-toggle-block') ||
+    is(node, 'DIV', 'data-footnote-definition') ||
+    is(node, 'SUP', 'data-footnote-ref') ||
+    (node as HTMLElement).hasAttribute?.(RAW_HTML_ATTRIBUTE)
+  );
 }

@@ -48,10 +48,13 @@ function hasText(el: Element | undefined): boolean {
   return !!el && (!!el.textContent?.trim() || el.querySelector('img,input') !== null);
 }
 
+/** Elements written although they may hold no text. */
+const KEPT_EMPTY = '[data-callout],[data-toggle-block],[data-raw-html],[data-footnote-ref],[data-footnote-definition]';
+
 /** turndown's blank test: no text, no void or table element. Task items are always written. */
 function writesNothing(el: Element): boolean {
-  if (/^(HR|IMG|TABLE|INPUT)$/.test(el.nodeName) || isTaskItem(el) || el.hasAttribute('data-callout')) return false;
-  return !el.textContent?.trim() && !el.querySelector('hr,img,input,table,a,[data-callout],[data-toggle-block]');
+  if (/^(HR|IMG|TABLE|INPUT)$/.test(el.nodeName) || isTaskItem(el) || el.matches(KEPT_EMPTY)) return false;
+  return !el.textContent?.trim() && !el.querySelector(`hr,img,input,table,a,${KEPT_EMPTY}`);
 }
 
 /** A nested list that may follow its item's text on the next line without a blank line. */
@@ -107,7 +110,8 @@ function inTightItem(el: Node): boolean {
   return !!li && isTightItem(li);
 }
 
-const VOID_OR_KEPT = 'img,br,hr,input,a,table,iframe,audio,video,[data-math-inline],[data-wikilink]';
+const VOID_OR_KEPT =
+  'img,br,hr,input,a,table,iframe,audio,video,[data-math-inline],[data-wikilink],[data-raw-html],[data-footnote-ref]';
 const FORMATTING = new Set(['STRONG', 'B', 'EM', 'I', 'U', 'DEL', 'S', 'STRIKE']);
 const INLINE_WITH_RULE = new Set([...FORMATTING, 'CODE', 'IMG', 'BR', 'INPUT', 'SCRIPT', 'STYLE']);
 
@@ -115,7 +119,8 @@ const INLINE_WITH_RULE = new Set([...FORMATTING, 'CODE', 'IMG', 'BR', 'INPUT', '
 function hasOwnRule(el: Element): boolean {
   if (INLINE_WITH_RULE.has(el.nodeName)) return true;
   if (el.nodeName === 'A') return el.hasAttribute('href') || el.hasAttribute('data-wikilink');
-  return el.nodeName === 'SPAN' && el.hasAttribute('data-math-inline');
+  if (el.nodeName === 'SUP') return el.hasAttribute('data-footnote-ref');
+  return el.nodeName === 'SPAN' && (el.hasAttribute('data-math-inline') || el.hasAttribute('data-raw-html'));
 }
 
 /**

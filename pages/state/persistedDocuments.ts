@@ -4,7 +4,7 @@
  * `withPersistence(store, <DOCUMENT>)`, which gives it the `{state, version}` envelope, loading,
  * failure rules, the finished-loading flag and (for the AI key) the credential store.
  */
-import { listOf, nullable, oneOf, readBoolean, readPositiveNumber, readString, shape } from './fieldReaders';
+import { isPlainObject, listOf, nullable, oneOf, readBoolean, readPositiveNumber, readString, shape } from './fieldReaders';
 import type { PersistedDocument } from './withPersistence';
 
 export interface Vault {
@@ -56,7 +56,12 @@ export interface AIPersistedData {
   spellingVariant: string | null;
   defaultTone: string | null;
   customInstructions: string | null;
+  /** Provider id to the address its requests go to, when not the public default. */
+  baseUrls: Record<string, string>;
 }
+
+const readStringRecord = (v: unknown): Record<string, string> | undefined =>
+  isPlainObject(v) ? Object.fromEntries(Object.entries(v).filter((e): e is [string, string] => typeof e[1] === 'string')) : undefined;
 
 export const AI_DOCUMENT: PersistedDocument<AIPersistedData> = {
   key: 'scrivlo-ai',
@@ -68,6 +73,7 @@ export const AI_DOCUMENT: PersistedDocument<AIPersistedData> = {
     spellingVariant: null,
     defaultTone: null,
     customInstructions: null,
+    baseUrls: {},
   },
   readers: {
     provider: nullable(readString),
@@ -76,6 +82,7 @@ export const AI_DOCUMENT: PersistedDocument<AIPersistedData> = {
     spellingVariant: nullable(readString),
     defaultTone: nullable(readString),
     customInstructions: nullable(readString),
+    baseUrls: readStringRecord,
   },
   secrets: { apiKey: 'AI provider key' },
 };

@@ -6,12 +6,16 @@ import { Placeholder } from '@tiptap/extensions';
 import { StarterKit } from '@tiptap/starter-kit';
 import type { ReadAttachment } from './attachmentUrls';
 import { Callout } from './callout';
+import { FootnoteDefinition } from './footnote-definition';
+import { FootnoteReference } from './footnote-reference';
 import { HorizontalRule } from './horizontal-rule';
 import { Image } from './image';
 import { LinkClickHandler } from './link-click-handler';
 import { MathBlock } from './math-block';
 import { MathInline } from './math-inline';
 import { MermaidBlock } from './mermaid-block';
+import { RawHtmlBlock } from './raw-html-block';
+import { RawHtmlInline } from './raw-html-inline';
 import { SlashCommands } from './slash-commands';
 import { TableCell } from './table-cell';
 import { TableHeader } from './table-header';
@@ -80,6 +84,10 @@ export function createEditorExtensions(options: EditorExtensionOptions = {}): An
     MermaidBlock,
     Callout,
     ToggleBlock,
+    FootnoteReference,
+    FootnoteDefinition,
+    RawHtmlBlock,
+    RawHtmlInline,
     SlashCommands.configure({ onKeyDown: options.onSlashKeyDown ?? null }),
   ];
 }

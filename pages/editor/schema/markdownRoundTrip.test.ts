@@ -2,7 +2,7 @@ import type { Editor, JSONContent } from '@tiptap/core';
 import { afterEach, describe, expect, it } from 'vitest';
 import { htmlToMarkdown } from '../../markdown/htmlToMarkdown';
 import { markdownToHtml } from '../../markdown/markdownToHtml';
-import { createTestEditor, destroyTestEditor } from './testing/testEditor';
+import { createTestEditor, destroyTestEditor, docJson, typeText } from './testing/testEditor';
 
 const editors: Editor[] = [];
 
@@ -71,5 +71,75 @@ describe('a note body through the editor and back', () => {
         '$$x^2$$',
       ].join('\n\n'),
     );
+  });
+});
+
+// Files written by other tools: what the editor cannot show as rich text is kept as written, and
+// footnotes stay footnotes. [name, file body, body after the first save]
+describe('a file from another tool through its first save', () => {
+  it.each([
+    ['a comment between blocks', 'Intro\n\n<!-- private comment -->\n\nAfter', null],
+    ['a comment over lines', '<!--\nTODO: ask Ann\n  - about the draft\n-->\n\nText', null],
+    ['a comment in running text, spaces kept', 'One <!-- hidden --> two', null],
+    ['a comment in a list item', '- item <!-- c -->\n- next', '-   item <!-- c -->\n-   next'],
+    ['footnotes', 'A claim[^1] and another[^note].\n\n[^1]: The source.\n\n[^note]: See *this*, [a link](https://x.test).', null],
+    ['a footnote over paragraphs', 'Text[^a].\n\n[^a]: First.\n\n    Second paragraph.', null],
+    ['a footnote in a table cell', '| a | b |\n| --- | --- |\n| x[^1] | y |\n\n[^1]: Cell note.', '| a   | b   |\n| --- | --- |\n| x[^1] | y   |\n\n[^1]: Cell note.'],
+    [
+      'reference links and their definitions, used or not',
+      'See [the site][ref] and [ref].\n\n[ref]: https://example.com "Title"\n[spare]: https://spare.example',
+      'See [the site](https://example.com "Title") and [ref](https://example.com "Title").\n\n[ref]: https://example.com "Title"\n[spare]: https://spare.example',
+    ],
+    ['an HTML block with attributes', '<div align="center">\n  <img src="logo.png" width="100">\n</div>\n\n# Title', null],
+    ['a paragraph element with attributes', '<p align="right">Signed</p>', null],
+    ['inline elements the editor has no mark for', 'Press <kbd>Ctrl</kbd>, x<sup>2</sup>, <mark>hi</mark>, <span style="color:red">red</span>.', null],
+    ['a plain details element around Markdown', '<details>\n<summary>More</summary>\n\nBody with **bold**\n\n</details>', null],
+    ['a divider comment of an unknown style', '<!-- divider:wavy -->\n---', '<!-- divider:wavy -->\n\n---'],
+    ['a script element, kept as text', '<script>alert(1)</script>\n\nafter', null],
+  ])('%s', (_name, markdown, expected) => {
+    const first = open(markdown);
+    const saved = save(first);
+    expect(saved).toBe(expected ?? markdown);
+    const second = open(saved);
+    expect(doc(second)).toEqual(doc(first));
+    expect(save(second)).toBe(saved);
+  });
+
+  it('still reads the HTML it knows as rich text', () => {
+    const editor = open('<p>Plain <b>bold</b></p>\n\n<u>under</u> and <a href="https://x.test">link</a>');
+    expect(docJson(editor).content!.map((node) => node.type)).toEqual(['paragraph', 'paragraph']);
+    expect(save(editor)).toBe('Plain **bold**\n\n<u>under</u> and [link](https://x.test)');
+  });
+
+  it('keeps comments and footnotes unchanged when another part of the note is edited', () => {
+    const markdown = [
+      'A claim[^1] worth checking. <!-- ask Ann -->',
+      '<!-- private: not for the export -->',
+      '-   one\n-   two',
+      '[^1]: The source, p. 12.',
+    ].join('\n\n');
+    const editor = open(markdown);
+    let end = -1;
+    editor.state.doc.descendants((node, pos) => {
+      if (end < 0 && node.type.name === 'bulletList') end = pos + node.nodeSize - 3;
+    });
+    editor.commands.setTextSelection(end);
+    typeText(editor, ' and three');
+    expect(save(editor)).toBe(markdown.replace('two', 'two and three'));
+  });
+
+  it('shows kept source as text and never as live HTML', () => {
+    const editor = open('<img src=x onerror="window.hit = 1">\n\n<!-- note -->');
+    const shown = Array.from(editor.view.dom.querySelectorAll('.raw-source')).map((el) => el.textContent);
+    expect(shown).toEqual(['HTML<img src=x onerror="window.hit = 1">', 'Comment<!-- note -->']);
+    expect(editor.view.dom.querySelector('img')).toBeNull();
+  });
+
+  it('writes brackets typed as text literally, not as a footnote', () => {
+    const editor = createTestEditor('<p>[^1] is text</p>');
+    editors.push(editor);
+    const saved = save(editor);
+    expect(saved).toBe('\\[^1\\] is text');
+    expect(docJson(open(saved)).content![0].content).toEqual([{ type: 'text', text: '[^1] is text' }]);
   });
 });

@@ -15,14 +15,33 @@ export interface SlashCommandsOptions {
   onKeyDown: TriggerKeyHandler | null;
 }
 
-export const SlashCommands = Extension.create<SlashCommandsOptions>({
+export interface TriggerKeyStorage {
+  /** Set by the pop-up while it is shown; consulted before the `onKeyDown` option. */
+  keyHandler: TriggerKeyHandler | null;
+}
+
+declare module '@tiptap/core' {
+  interface Storage {
+    slashCommands: TriggerKeyStorage;
+  }
+}
+
+export const SlashCommands = Extension.create<SlashCommandsOptions, TriggerKeyStorage>({
   name: 'slashCommands',
 
   addOptions() {
     return { onKeyDown: null };
   },
 
+  addStorage() {
+    return { keyHandler: null };
+  },
+
   addProseMirrorPlugins() {
-    return [createTriggerPlugin(slashCommandPluginKey, slashTriggerState, this.options.onKeyDown)];
+    const storage = this.storage;
+    const fallback = this.options.onKeyDown;
+    const onKeyDown: TriggerKeyHandler = (event, state, view) =>
+      (storage.keyHandler ?? fallback)?.(event, state, view) ?? false;
+    return [createTriggerPlugin(slashCommandPluginKey, slashTriggerState, onKeyDown)];
   },
 });

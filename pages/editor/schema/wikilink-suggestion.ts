@@ -15,14 +15,33 @@ export interface WikilinkSuggestionOptions {
   onKeyDown: TriggerKeyHandler | null;
 }
 
-export const WikilinkSuggestion = Extension.create<WikilinkSuggestionOptions>({
+interface WikilinkKeyStorage {
+  /** Set by the pop-up while it is shown; consulted before the `onKeyDown` option. */
+  keyHandler: TriggerKeyHandler | null;
+}
+
+declare module '@tiptap/core' {
+  interface Storage {
+    wikilinkSuggestion: WikilinkKeyStorage;
+  }
+}
+
+export const WikilinkSuggestion = Extension.create<WikilinkSuggestionOptions, WikilinkKeyStorage>({
   name: 'wikilinkSuggestion',
 
   addOptions() {
     return { onKeyDown: null };
   },
 
+  addStorage() {
+    return { keyHandler: null };
+  },
+
   addProseMirrorPlugins() {
-    return [createTriggerPlugin(wikilinkSuggestionPluginKey, wikilinkTriggerState, this.options.onKeyDown)];
+    const storage = this.storage;
+    const fallback = this.options.onKeyDown;
+    const onKeyDown: TriggerKeyHandler = (event, state, view) =>
+      (storage.keyHandler ?? fallback)?.(event, state, view) ?? false;
+    return [createTriggerPlugin(wikilinkSuggestionPluginKey, wikilinkTriggerState, onKeyDown)];
   },
 });

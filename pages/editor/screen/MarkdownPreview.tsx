@@ -1,8 +1,16 @@
-import { memo, useEffect, useMemo, useRef, useState } from 'react';
+import { memo, useEffect, useMemo, useRef, useState, useSyncExternalStore, type MouseEvent } from 'react';
 import { markdownToHtml } from '../../markdown/markdownToHtml';
+import { revealRawHtml } from '../../markdown/rawHtml';
+import { getStorageProvider, isStorageInitialized } from '../../storage/activeStorage';
+import { useToastStore } from '../../state/toastStore';
+import { useNoteStore } from '../../workspace/notes/noteStore';
+import { headingSlug } from '../schema/headingSlug';
 import { loadKatex } from '../schema/katexLoader';
+import { diagramThemeKey } from '../schema/diagramTheme';
 import { loadMermaid, nextRenderId } from '../schema/mermaidLoader';
+import { onThemeChange } from '../../state/themeColors';
 import { sanitizeHtml } from '../../markdown/sanitize';
+import { previewLinkTarget } from './previewLinks';
 
 const MATH = 'span[data-math-inline], div[data-math-block]';
 const DIAGRAM = 'div[data-mermaid-block]';
@@ -48,7 +56,7 @@ function renderEmbeds(root: HTMLElement): () => void {
 
 function renderHtml(markdown: string): { html: string; cost: number } {
   const start = performance.now();
-  const html = sanitizeHtml(markdownToHtml(markdown));
+  const html = sanitizeHtml(revealRawHtml(markdownToHtml(markdown)));
   return { html, cost: performance.now() - start };
 }
 
@@ -67,18 +75,54 @@ function usePreviewHtml(markdown: string): string {
   return rendered.html;
 }
 
+function openExternal(url: string): void {
+  window.open(url, '_blank', 'noopener,noreferrer');
+}
+
+/** The note stored at a vault path, if it is in the list. */
+function noteIdAt(path: string): string | null {
+  if (!isStorageInitialized()) return null;
+  const provider = getStorageProvider();
+  const wanted = path.toLowerCase();
+  const note = useNoteStore.getState().notes.find((meta) => provider.getNoteFilePath(meta.id)?.toLowerCase() === wanted);
+  return note?.id ?? null;
+}
+
+/** Links act as in the editor and never navigate the app's page. */
+function handlePreviewClick(event: MouseEvent<HTMLDivElement>): void {
+  const anchor = (event.target as Element).closest?.('a');
+  if (!anchor || !event.currentTarget.contains(anchor)) return;
+  event.preventDefault();
+  if (event.button !== 0) return;
+  const activeId = useNoteStore.getState().activeNote?.id ?? null;
+  const notePath = activeId && isStorageInitialized() ? getStorageProvider().getNoteFilePath(activeId) : null;
+  const target = previewLinkTarget(anchor.getAttribute('href') ?? '', notePath);
+  if (target.kind === 'external') openExternal(target.url);
+  else if (target.kind === 'anchor') {
+    const headings = event.currentTarget.querySelectorAll('h1, h2, h3, h4, h5, h6');
+    const heading = Array.from(headings).find((el) => headingSlug(el.textContent ?? '') === target.slug);
+    heading?.scrollIntoView({ behavior: 'smooth', block: 'start' });
+  } else if (target.kind === 'note') {
+    const id = noteIdAt(target.path);
+    if (id) void useNoteStore.getState().setActiveNote(id);
+    else useToastStore.getState().addToast(`No note at ${target.path}`, 'error');
+  }
+}
+
 /** The Preview pane: the title as a heading and the Markdown rendered, sanitised. */
 export const MarkdownPreview = memo(function MarkdownPreview({ title, markdown }: { title: string; markdown: string }) {
   const html = usePreviewHtml(markdown);
   const bodyRef = useRef<HTMLDivElement>(null);
   const body = useMemo(() => ({ __html: html }), [html]);
+  // Diagrams carry the palette's colours: another theme or mode draws the body afresh.
+  const themeKey = useSyncExternalStore(onThemeChange, diagramThemeKey);
 
-  useEffect(() => (bodyRef.current ? renderEmbeds(bodyRef.current) : undefined), [html]);
+  useEffect(() => (bodyRef.current ? renderEmbeds(bodyRef.current) : undefined), [html, themeKey]);
 
   return (
     <div className="markdown-preview editor-content">
       <h1 className="markdown-preview__title">{title || 'Untitled'}</h1>
-      <div ref={bodyRef} dangerouslySetInnerHTML={body} />
+      <div key={themeKey} ref={bodyRef} dangerouslySetInnerHTML={body} onClick={handlePreviewClick} />
     </div>
   );
 });

@@ -45,7 +45,7 @@ describe('autosave', () => {
   it('saves once, 800 ms after the last of a run of changes', async () => {
     const { saves, edit, open, statuses } = setup();
     await open('a', { title: 'A', content: '<p></p>' });
-    for (let i = 1; i <= 20; i++) {
+    for (let i = 1; i <= 12; i++) {
       edit({ content: `<p>${'x'.repeat(i)}</p>` });
       await vi.advanceTimersByTimeAsync(300);
     }
@@ -53,8 +53,34 @@ describe('autosave', () => {
     await vi.advanceTimersByTimeAsync(499);
     expect(saves).toEqual([]);
     await vi.advanceTimersByTimeAsync(1);
-    expect(saves).toEqual([['a', { title: 'A', content: `<p>${'x'.repeat(20)}</p>` }]]);
+    expect(saves).toEqual([['a', { title: 'A', content: `<p>${'x'.repeat(12)}</p>` }]]);
     expect(statuses).toEqual(['saving', 'saved']);
+  });
+
+  it('saves steady typing at most 5 s after its first unsaved change, and the rest after the pause', async () => {
+    const { saves, edit, open } = setup();
+    await open('a', { title: 'A', content: '' });
+    const savedAt: number[] = [];
+    let typed = 0;
+    // A keystroke every 100 ms for 12 s: the 800 ms pause never comes.
+    for (let t = 0; t < 12_000; t += 100) {
+      edit({ content: 'x'.repeat(++typed) });
+      const before = saves.length;
+      await vi.advanceTimersByTimeAsync(100);
+      if (saves.length > before) savedAt.push(t + 100);
+    }
+    // First unsaved change at 0 -> saved at 5000; the next one (5000) -> 10000.
+    expect(savedAt).toEqual([5000, 10_000]);
+    expect(saves.map(([, v]) => v.content.length)).toEqual([50, 100]);
+    await vi.advanceTimersByTimeAsync(800);
+    expect(saves.at(-1)?.[1].content).toHaveLength(120);
+    expect(saves).toHaveLength(3);
+    // After a save the ceiling starts again from the next change, not from the old one.
+    edit({ content: 'y' });
+    await vi.advanceTimersByTimeAsync(799);
+    expect(saves).toHaveLength(3);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(saves).toHaveLength(4);
   });
 
   it('does not save the load itself, nor a change that leaves the values as loaded', async () => {

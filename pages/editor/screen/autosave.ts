@@ -1,6 +1,7 @@
 /**
- * The editor's autosave as plain logic: a save runs a fixed delay after the last change, keyed
- * by the note being edited. Values are read when the save runs, so a change only has to say
+ * The editor's autosave as plain logic: a save runs a fixed delay after the last change, or at
+ * the latest a ceiling after the first unsaved one (so steady typing is still saved every few
+ * seconds and a crash loses little), keyed by the note being edited. Values are read when the save runs, so a change only has to say
  * that something changed; the caller keeps the values.
  */
 
@@ -14,6 +15,7 @@ export const SAVE_STATUS_TEXT: Record<SaveStatus, string> = {
 };
 
 export const AUTOSAVE_DELAY_MS = 800;
+export const AUTOSAVE_MAX_WAIT_MS = 5000;
 
 export interface AutosaveOptions<V> {
   /** The values as they stand now; called when a save starts. */
@@ -25,6 +27,8 @@ export interface AutosaveOptions<V> {
   equals?: (a: V, b: V) => boolean;
   /** Default 800 ms. */
   delayMs?: number;
+  /** Longest wait from the first unsaved change to its save while changes keep coming. Default 5000 ms. */
+  maxWaitMs?: number;
 }
 
 export interface PendingEdit<V> {
@@ -39,16 +43,20 @@ export class AutosaveController<V> {
   /** What the file holds as far as we know: the loaded values, then each saved snapshot. */
   private stored: V | null = null;
   private timer: ReturnType<typeof setTimeout> | null = null;
+  /** Runs the save when changes keep postponing `timer`; armed by the first unsaved change. */
+  private ceiling: ReturnType<typeof setTimeout> | null = null;
   /** The last save of the current note failed: its edits are still unsaved. */
   private failed = false;
   /** Saves run one after another, so two writes of one note never overlap. */
   private queue: Promise<boolean> = Promise.resolve(true);
   private currentStatus: SaveStatus = 'idle';
   private readonly delayMs: number;
+  private readonly maxWaitMs: number;
   private readonly equals: (a: V, b: V) => boolean;
 
   constructor(private readonly options: AutosaveOptions<V>) {
     this.delayMs = options.delayMs ?? AUTOSAVE_DELAY_MS;
+    this.maxWaitMs = options.maxWaitMs ?? AUTOSAVE_MAX_WAIT_MS;
     this.equals = options.equals ?? jsonEquals;
   }
 
@@ -80,14 +88,19 @@ export class AutosaveController<V> {
     return flushed;
   }
 
-  /** Something changed: the save runs once the delay has passed without a further change. */
+  /**
+   * Something changed: the save runs once the delay has passed without a further change, or when
+   * the ceiling since the first unsaved change is reached, whichever comes first.
+   */
   changed(): void {
     if (this.noteId === null) return;
-    this.clearTimer();
-    this.timer = setTimeout(() => {
-      this.timer = null;
+    if (this.timer !== null) clearTimeout(this.timer);
+    const due = () => {
+      this.clearTimer();
       void this.saveNow();
-    }, this.delayMs);
+    };
+    this.timer = setTimeout(due, this.delayMs);
+    this.ceiling ??= setTimeout(due, this.maxWaitMs);
   }
 
   /** The change still waiting for its delay, with the values as they stand now. */
@@ -139,7 +152,9 @@ export class AutosaveController<V> {
 
   private clearTimer(): void {
     if (this.timer !== null) clearTimeout(this.timer);
+    if (this.ceiling !== null) clearTimeout(this.ceiling);
     this.timer = null;
+    this.ceiling = null;
   }
 
   private setStatus(status: SaveStatus): void {

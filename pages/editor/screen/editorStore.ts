@@ -1,5 +1,6 @@
 import type { Editor } from '@tiptap/core';
 import { create } from 'zustand';
+import type { Attachment } from '../../storage/format/types';
 
 /** What the panels hosted by the editor screen may do to the open note. */
 export interface EditorScreenActions {
@@ -9,6 +10,10 @@ export interface EditorScreenActions {
   insertImage: (src: string, markdown?: string) => void;
   /** Replaces the title field's text (saved like typing). */
   setTitle: (title: string) => void;
+  /** Puts editor HTML at the very start of the note (a journal entry), the cursor after it. */
+  insertAtStart: (html: string) => void;
+  /** Stores a file as an attachment of the open note; null when refused or failed (with a toast). */
+  uploadFile: (file: File) => Promise<Attachment | null>;
 }
 
 export interface EditorStoreState {

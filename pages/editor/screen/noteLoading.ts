@@ -8,15 +8,25 @@ export function editorBodyHtml(content: string | null | undefined): string {
   return (content ?? '').replace(LEADING_TITLE_HEADING, '');
 }
 
+const MONTHS = ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September', 'October', 'November', 'December'];
+
+// Built by hand: some ICU versions put a narrow no-break space before AM/PM, and a journal
+// written on one platform must be recognised on another.
 /** Today in the en-US long form, e.g. "January 5, 2025". */
 export function journalDateText(now: Date): string {
-  return now.toLocaleDateString('en-US', { month: 'long', day: 'numeric', year: 'numeric' });
+  return `${MONTHS[now.getMonth()]} ${now.getDate()}, ${now.getFullYear()}`;
+}
+
+/** The local time as "3:07 PM": 12-hour clock, 00:05 is "12:05 AM", 12:30 is "12:30 PM". */
+export function journalTimeText(now: Date): string {
+  const hours = now.getHours();
+  const hour12 = hours % 12 === 0 ? 12 : hours % 12;
+  return `${hour12}:${String(now.getMinutes()).padStart(2, '0')} ${hours < 12 ? 'AM' : 'PM'}`;
 }
 
 /** A journal entry: the date and time as a level-2 heading, then an empty paragraph. */
 export function journalEntryHtml(now: Date): string {
-  const time = now.toLocaleTimeString('en-US', { hour: 'numeric', minute: '2-digit' });
-  return `<h2>${journalDateText(now)} — ${time}</h2><p></p>`;
+  return `<h2>${journalDateText(now)} — ${journalTimeText(now)}</h2><p></p>`;
 }
 
 export interface JournalContext {

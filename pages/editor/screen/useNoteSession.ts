@@ -4,10 +4,15 @@ import { htmlToMarkdown } from '../../markdown/htmlToMarkdown';
 import { markdownToHtml } from '../../markdown/markdownToHtml';
 import { useSettingsStore } from '../../state/settingsStore';
 import type { EditorMode } from '../../state/uiStore';
+import { getStorageProvider, isStorageInitialized } from '../../storage/activeStorage';
+import { writeConflictCopy } from '../../storage/conflictCopy';
 import type { Note } from '../../storage/format/types';
+import { fullPath } from '../../storage/vaultPaths';
+import { useToastStore } from '../../state/toastStore';
 import { useNoteStore } from '../../workspace/notes/noteStore';
 import { loadMarkdownIntoEditor, markdownOfEditor, replaceDocument } from './modes';
 import { editorBodyHtml, journalEntryFor } from './noteLoading';
+import { CrossedEditGuard, conflictCopyToast, type NoteFileAccess } from './crossedEdits';
 import { useAutosave } from './useAutosave';
 
 /** The five values the autosave writes. */
@@ -24,9 +29,17 @@ type MetaFields = Omit<NoteFields, 'content'>;
 
 const EMPTY_META: MetaFields = { title: '', tags: [], fontFamily: null, coverImage: null };
 
-function saveNote(noteId: string, fields: NoteFields) {
-  return useNoteStore.getState().updateNote(noteId, fields);
-}
+/** The open vault's files, for noticing outside edits that cross the editor's own. */
+const vaultNoteFiles: NoteFileAccess = {
+  filePath: (noteId) => (isStorageInitialized() ? getStorageProvider().getNoteFilePath(noteId) : null),
+  readText: async (noteId) => {
+    const path = vaultNoteFiles.filePath(noteId);
+    if (path === null) return null;
+    const provider = getStorageProvider();
+    return provider.fs.readFile(fullPath(provider.vaultPath, path)).catch(() => null);
+  },
+  writeCopy: (notePath, text) => writeConflictCopy(getStorageProvider(), notePath, text),
+};
 
 /** Converts Markdown once per distinct text: saves and reads of an unchanged text cost nothing. */
 function cachedMarkdownToHtml() {
@@ -83,6 +96,12 @@ export function useNoteSession(editor: Editor, mode: EditorMode, locked: boolean
     return lastHtml.current;
   };
 
+  const [guard] = useState(
+    () => new CrossedEditGuard(vaultNoteFiles, (copy) => useToastStore.getState().addToast(conflictCopyToast(copy), 'warning')),
+  );
+  const saveNote = (noteId: string, fields: NoteFields) =>
+    guard.save(noteId, () => useNoteStore.getState().updateNote(noteId, fields));
+
   const { controller, status } = useAutosave<NoteFields>(() => ({ ...metaRef.current, content: readContent() }), saveNote);
 
   const setMeta = useCallback(
@@ -137,6 +156,7 @@ export function useNoteSession(editor: Editor, mode: EditorMode, locked: boolean
   }, [activeNote, activeNoteId, locked, controller, editor]);
 
   function loadNote(note: Note) {
+    void guard.remember(note.id);
     const html = editorBodyHtml(note.content);
     replaceDocument(editor, html);
     lastHtml.current = editor.getHTML();

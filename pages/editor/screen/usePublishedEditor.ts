@@ -1,6 +1,8 @@
 import type { Editor } from '@tiptap/core';
 import { useEffect, useRef } from 'react';
+import { htmlToMarkdown } from '../../markdown/htmlToMarkdown';
 import type { EditorMode } from '../../state/uiStore';
+import { useAttachmentStore } from '../attachments/attachmentStore';
 import { insertImageWithText, insertMarkdown } from './editorCommands';
 import { useEditorStore, type EditorScreenActions } from './editorStore';
 import type { NoteSession } from './useNoteSession';
@@ -38,6 +40,15 @@ export function usePublishedEditor(editor: Editor, session: NoteSession, mode: E
       insertImage: (src, markdown = '') =>
         inMarkdown() ? append(`![dropped image](${src})\n${markdown}`) : insertImageWithText(editor, src, markdown),
       setTitle: (title) => latest.current.session.setTitle(title),
+      insertAtStart: (html) => {
+        if (!inMarkdown()) {
+          editor.chain().insertContentAt(0, html).focus('start').run();
+          return;
+        }
+        const { markdown, setMarkdown } = latest.current.session;
+        setMarkdown(`${htmlToMarkdown(html)}\n\n${markdown}`);
+      },
+      uploadFile: (file) => useAttachmentStore.getState().uploadFile(noteId, file),
     };
     useEditorStore.getState().setActions(actions);
     return () => {

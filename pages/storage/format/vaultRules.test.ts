@@ -59,6 +59,7 @@ describe('watching', () => {
     ['.hidden/note.md', false],
     ['a/.note.md', false],
     ['../note.md', false],
+    ['_templates/meeting.md', false],
   ])('%s is reported: %s', (path, reported) => {
     expect(isWatchedNotePath(path)).toBe(reported);
   });

@@ -40,5 +40,6 @@ export function isListedFolder(name: string, ignorePatterns: readonly string[]):
 /** Watching: is a change at this vault-relative path one to report? */
 export function isWatchedNotePath(relativePath: string): boolean {
   if (relativePath.includes(METADATA_DIR) || !relativePath.endsWith('.md')) return false;
-  return !relativePath.split('/').some((segment) => segment.startsWith('.') && segment !== '.');
+  // Templates are note files too, but never notes: the index skips their folder.
+  return !relativePath.split('/').some((segment) => (segment.startsWith('.') && segment !== '.') || segment === TEMPLATES_DIR);
 }

@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useState } from 'react';
 import { markdownToHtml } from '../../markdown/markdownToHtml';
+import { revealRawHtml } from '../../markdown/rawHtml';
 import { sanitizeHtml } from '../../markdown/sanitize';
 import { Modal } from '../../shell/Modal';
 import type { ViewerAttachment } from '../../state/uiStore';
@@ -92,6 +93,6 @@ function ImageView({ blob, name }: { blob: Blob; name: string }) {
 }
 
 function MarkdownView({ text }: { text: string }) {
-  const html = useMemo(() => sanitizeHtml(markdownToHtml(text)), [text]);
+  const html = useMemo(() => sanitizeHtml(revealRawHtml(markdownToHtml(text))), [text]);
   return <div className="editor-content attachment-viewer__markdown" dangerouslySetInnerHTML={{ __html: html }} />;
 }
