@@ -175,6 +175,27 @@ async function wordCountLine(page: Page): Promise<string> {
   return (await page.locator('.word-count').textContent()) ?? '';
 }
 
+/** The longest gap between animation frames while `action` runs and for `settleMs` after it. */
+async function longestFrame(page: Page, action: () => Promise<void>, settleMs: number): Promise<number> {
+  await page.evaluate(() => {
+    const w = window as unknown as { __frames: { last: number; longest: number; on: boolean } };
+    w.__frames = { last: performance.now(), longest: 0, on: true };
+    const tick = (now: number) => {
+      w.__frames.longest = Math.max(w.__frames.longest, now - w.__frames.last);
+      w.__frames.last = now;
+      if (w.__frames.on) requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+  await action();
+  await page.waitForTimeout(settleMs);
+  return page.evaluate(() => {
+    const w = window as unknown as { __frames: { longest: number; on: boolean } };
+    w.__frames.on = false;
+    return w.__frames.longest;
+  });
+}
+
 async function open(page: Page, origin: string, note: string, bare = false): Promise<void> {
   await page.goto(`${origin}/${FIXTURE}?note=${note}${bare ? '&bare' : ''}`);
   await page.waitForFunction(() => (window as unknown as { __editorPage?: { ready?: boolean } }).__editorPage?.ready === true);
@@ -235,6 +256,18 @@ export async function main(args: string[]): Promise<void> {
 
     await open(page, origin, 'big');
     const size = await wordCountLine(page);
+    const workerTrouble: string[] = [];
+    page.on('console', (message) => {
+      if (message.text().startsWith('Markdown worker')) workerTrouble.push(message.text());
+    });
+    await clickMiddleParagraph(page);
+    const idle = await longestFrame(page, async () => undefined, 3000);
+    const saving: number[] = [];
+    for (let i = 0; i < 3; i++) saving.push(await longestFrame(page, () => page.keyboard.press('KeyE'), 3000));
+    const save = Math.max(...saving);
+    console.log(`\nAutosave of the ${size} note (Rich Text): longest frame while it saves`);
+    console.log(`  saving: ${save.toFixed(1)} ms (runs: ${saving.map((v) => v.toFixed(1)).join(', ')}); baseline, idle: ${idle.toFixed(1)} ms; ratio ${(save / idle).toFixed(2)}; goal <= 16 ms beyond a frame`);
+    console.log(`  conversion: ${workerTrouble.length ? `on the page's thread (${workerTrouble.join('; ')})` : 'in the worker'}`);
     await page.evaluate('window.__editorPage.stores.ui.setState({ editorMode: "markdown", showMarkdownPreview: false })');
     await page.locator('.markdown-editor').waitFor();
     const markdownLength = await page.locator('.markdown-editor').evaluate((el) => (el as HTMLTextAreaElement).value.length);

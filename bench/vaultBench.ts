@@ -24,12 +24,55 @@ import { CacheProvider } from '../pages/storage/cacheProvider';
 import { mapLimit } from '../pages/storage/concurrency';
 import { FileSystemProvider } from '../pages/storage/fileSystemProvider';
 import { listNoteFiles } from '../pages/storage/vaultWalker';
+import { parseNoteFile, stripMarkdown } from '../pages/storage/format';
+import { excerptAround } from '../pages/storage/searchExcerpt';
 import { installNodeHost, uninstallNodeHost } from '../tests/support/nodeHost';
 import { CHROMIUM_ARGS } from '../tests/support/browser';
 import { generateVault, type GeneratedVault } from './vaultGenerator';
 import { prepareSteps, STEP_NAMES } from './vaultPhases';
 
 const RUNS_PER_QUERY = 10;
+/** Goal per query: 20 ms up to 10,000 notes, 30 ms at 100,000 (linear in between). */
+const searchGoal = (notes: number) => (notes <= 10_000 ? 20 : Math.min(30, 20 + ((notes - 10_000) * 10) / 90_000));
+
+interface PlainNote {
+  id: string;
+  title: string;
+  tags: string[];
+  text: string;
+  lower: string;
+}
+
+/** The plain text of every note, lower-cased once, for the baseline scan. */
+function plainNotes(files: string[]): PlainNote[] {
+  return files
+    .map((path) => {
+      const parsed = parseNoteFile(readFileSync(path, 'utf8'), path.split('/').pop());
+      const text = stripMarkdown(parsed.body);
+      const fm = parsed.frontmatter as { id?: string; tags?: string[] } | null;
+      return { id: String(fm?.id ?? path), title: parsed.title.toLowerCase(), tags: (fm?.tags ?? []).map((t) => String(t).toLowerCase()), text, lower: text.toLowerCase() };
+    })
+    .sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
+}
+
+/** Baseline: the search as a scan of every note in memory (how search worked without the index), ms per query. */
+function scanBaseline(notes: PlainNote[], query: string): number {
+  const q = query.toLowerCase();
+  const t = performance.now();
+  for (let run = 0; run < RUNS_PER_QUERY; run++) {
+    const results: { id: string; snippet: string | null }[] = [];
+    for (const note of notes) {
+      const at = note.lower.indexOf(q);
+      if (at === -1 && !note.title.includes(q) && !note.tags.some((tag) => tag.includes(q))) continue;
+      results.push({ id: note.id, snippet: at === -1 ? null : excerptAround(note.text, at, q.length) });
+    }
+  }
+  return (performance.now() - t) / RUNS_PER_QUERY;
+}
+
+function searchLine(label: string, query: string, perQuery: number, found: number, baseline: number, notes: number): string {
+  return `  search ${label.padEnd(12)} ${JSON.stringify(query).padEnd(34)} ${perQuery.toFixed(1).padStart(6)} ms/query, ${String(found).padStart(6)} results; baseline scan ${baseline.toFixed(1)} ms, ratio ${(perQuery / baseline).toFixed(2)}; goal <= ${searchGoal(notes).toFixed(0)} ms`;
+}
 
 function queriesFor(vault: GeneratedVault): [string, string][] {
   return [
@@ -145,6 +188,10 @@ async function benchNode(dir: string, vault: GeneratedVault, profile?: string, p
     await provider.whenCacheWritten();
     const written = performance.now() - t;
     const writtenCpu = cpuSince(cpu);
+    const cpuBeforeIndex = process.cpuUsage();
+    await cache.whenIndexed();
+    const indexed = performance.now() - t;
+    const indexCpu = cpuSince(cpuBeforeIndex);
     collectGarbage();
     const heapAfter = process.memoryUsage().heapUsed;
 
@@ -154,13 +201,16 @@ async function benchNode(dir: string, vault: GeneratedVault, profile?: string, p
     console.log(`  walk (listing folders) alone                           ${ms(walk)}`);
     console.log(`  open: ${provider.getNotes().length} notes indexed, searchable          ${ms(open)} (CPU ${ms(openCpu)})`);
     console.log(`  search cache written to fake-indexeddb, from the start ${ms(written)} (CPU ${ms(writtenCpu)})`);
-    console.log(`  heap held by the open vault (index + cache mirror)     ${mb(heapAfter - heapBefore)}`);
+    console.log(`  search words indexed (in the background), from the start ${ms(indexed)} (CPU after the write ${ms(indexCpu)})`);
+    console.log(`  heap held by the open vault (index + cache mirror + words) ${mb(heapAfter - heapBefore)}`);
+    const plain = plainNotes(files);
     for (const [label, query] of queriesFor(vault)) {
       await provider.searchNotes(query);
       t = performance.now();
       let found = 0;
       for (let i = 0; i < RUNS_PER_QUERY; i++) found = (await provider.searchNotes(query)).length;
-      console.log(`  search ${label.padEnd(12)} ${JSON.stringify(query).padEnd(34)} ${((performance.now() - t) / RUNS_PER_QUERY).toFixed(1)} ms/query, ${found} results`);
+      const perQuery = (performance.now() - t) / RUNS_PER_QUERY;
+      console.log(searchLine(label, query, perQuery, found, scanBaseline(plain, query), files.length));
     }
     provider.stopWatching();
     if (phases) {
@@ -264,6 +314,11 @@ async function benchBrowser(dir: string, vault: GeneratedVault): Promise<void> {
       return { at, heap: (performance as unknown as { memory: { usedJSHeapSize: number } }).memory.usedJSHeapSize - w.__heapBefore };
     });
     const writtenCpu = chromiumCpu() - cpu;
+    const indexedAt = await page.evaluate(async () => {
+      const w = window as unknown as W;
+      await w.__storage.getActiveCache()?.whenIndexed();
+      return performance.now() - w.__started;
+    });
     const searches = await page.evaluate(async (queries) => {
       const provider = (window as unknown as W).__provider;
       const out: [string, string, number, number][] = [];
@@ -282,10 +337,13 @@ async function benchBrowser(dir: string, vault: GeneratedVault): Promise<void> {
     console.log(`  baseline: plain read of ${baseline.files} files (24 in flight)   ${ms(baseline.plain)}`);
     console.log(`  open: ${opened.notes} notes indexed, searchable          ${ms(opened.open)} (CPU ${ms(openCpu)})`);
     console.log(`  search cache written to IndexedDB, from the start      ${ms(written.at)} (CPU after the open ${ms(writtenCpu)})`);
+    console.log(`  search words indexed (in the background), from the start ${ms(indexedAt)}`);
     console.log(`  JS heap held by the open vault                         ${mb(written.heap)}`);
+    const plain = plainNotes(allNoteFiles(dir));
     for (const [label, query, perQuery, found] of searches) {
-      console.log(`  search ${label.padEnd(12)} ${JSON.stringify(query).padEnd(34)} ${perQuery.toFixed(1)} ms/query, ${found} results`);
+      console.log(searchLine(label, query, perQuery, found, scanBaseline(plain, query), baseline.files));
     }
+    console.log('  (baseline scan: the same search as a scan of every note in Node, on this machine)');
   } finally {
     await context.close().catch(() => undefined);
     rmSync(profile, { recursive: true, force: true });

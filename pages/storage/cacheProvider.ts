@@ -2,6 +2,7 @@ import { unwrap } from 'idb';
 import type { NoteMeta } from './format';
 import { openCacheDatabase, type CacheRecord } from './cacheDatabase';
 import { excerptAround } from './searchExcerpt';
+import { IN_LABELS, IN_TEXT, WordIndex } from './wordIndex';
 
 export interface SearchResult {
   note: NoteMeta;
@@ -30,7 +31,12 @@ interface SearchEntry {
   title: string;
   text: string;
   tags: string[];
+  /** The entry's slot in the word index; -1 until it is indexed. */
+  slot: number;
 }
+
+/** Time given to indexing at a time, so a large vault is indexed without holding the page. */
+const INDEX_SLICE_MS = 8;
 
 // Instances are numbered as they are made (one per vault opening); the database belongs to the
 // newest instance that started a rebuild, so a slow opening overtaken by a newer one never
@@ -47,7 +53,12 @@ let newestRebuilder = 0;
  */
 export class CacheProvider {
   private entries: Map<string, SearchEntry> | null = null;
+  /** The entries by ascending id, kept in step with `entries` once made. */
   private ordered: SearchEntry[] | null = null;
+  private index = new WordIndex();
+  /** Entries still to be indexed; a search checks them all. */
+  private unindexed: SearchEntry[] = [];
+  private indexing: Promise<void> | null = null;
   /** Bumped by every completed write, so a load that raced with a write is not kept. */
   private generation = 0;
   /** Settles when the last rebuild has its transaction (or failed): every operation waits for it. */
@@ -66,7 +77,7 @@ export class CacheProvider {
     const db = await openCacheDatabase();
     await db.put('notes', record);
     this.changed();
-    this.entries?.set(record.id, toSearchEntry(record));
+    if (this.entries) this.store(toSearchEntry(record));
   }
 
   async removeNote(id: string): Promise<void> {
@@ -74,7 +85,7 @@ export class CacheProvider {
     const db = await openCacheDatabase();
     await db.delete('notes', id);
     this.changed();
-    this.entries?.delete(id);
+    if (this.entries) this.drop(id);
   }
 
   async clear(): Promise<void> {
@@ -82,7 +93,7 @@ export class CacheProvider {
     const db = await openCacheDatabase();
     await db.clear('notes');
     this.changed();
-    this.entries = new Map();
+    this.replaceAll(new Map());
   }
 
   /** Replaces every record in one transaction: a search meanwhile sees the old or the new set. */
@@ -111,7 +122,7 @@ export class CacheProvider {
         written = writeAll(unwrap(tx), records, tx.done);
       }
       this.changed();
-      this.entries = entries;
+      this.replaceAll(entries);
       return written;
     })();
     this.rebuildStarted = started.then(
@@ -141,7 +152,7 @@ export class CacheProvider {
     requests.push(tx.done);
     await Promise.all(requests);
     this.changed();
-    for (const record of written) this.entries?.set(record.id, toSearchEntry(record));
+    if (this.entries) for (const record of written) this.store(toSearchEntry(record));
   }
 
   async hasData(): Promise<boolean> {
@@ -158,21 +169,32 @@ export class CacheProvider {
     await this.rebuildStarted;
     const entries = await this.sortedEntries();
     const q = query.toLowerCase();
+    const found = this.index.find(q, entries.length);
     const results: SearchResult[] = [];
     for (const entry of entries) {
+      if (found && entry.slot >= 0) {
+        const mark = found.marks[entry.slot];
+        if (found.exact) {
+          if (mark & IN_TEXT) results.push(new TextMatch(entry.note, entry, q));
+          else if (mark & IN_LABELS) results.push({ note: entry.note, snippet: null });
+          continue;
+        }
+        if (mark !== found.need) continue;
+      }
       const at = entry.text.indexOf(q);
-      if (at === -1 && !entry.title.includes(q) && !entry.tags.some((tag) => tag.includes(q))) continue;
-      results.push({
-        note: entry.note,
-        snippet: at === -1 ? null : excerptAround(entry.record.plaintext, at, q.length),
-      });
+      if (at !== -1) results.push(new TextMatch(entry.note, entry, q, at));
+      else if (entry.title.includes(q) || entry.tags.some((tag) => tag.includes(q))) results.push({ note: entry.note, snippet: null });
     }
     return results;
   }
 
+  /** Settles when every current entry is in the word index (searches are correct before, only slower). */
+  async whenIndexed(): Promise<void> {
+    while (this.indexing) await this.indexing;
+  }
+
   private changed(): void {
     this.generation += 1;
-    this.ordered = null;
   }
 
   private async sortedEntries(): Promise<SearchEntry[]> {
@@ -184,12 +206,137 @@ export class CacheProvider {
       const records = await db.getAll('notes');
       entries = new Map(records.map((record) => [record.id, toSearchEntry(record)]));
       // Keep the snapshot only when no write finished while it was read.
-      if (generation === this.generation && !this.entries) this.entries = entries;
+      if (generation !== this.generation || this.entries) return sortById(entries);
+      this.replaceAll(entries);
     }
-    const ordered = [...entries.values()].sort((a, b) => compareKeys(a.record.id, b.record.id));
-    if (entries === this.entries) this.ordered = ordered;
-    return ordered;
+    this.ordered ??= sortById(entries);
+    return this.ordered;
   }
+
+  /** Takes a new set of entries, to be indexed in the background. */
+  private replaceAll(entries: Map<string, SearchEntry>): void {
+    this.entries = entries;
+    this.ordered = null;
+    this.index = new WordIndex();
+    this.unindexed = [...entries.values()];
+    for (const entry of this.unindexed) entry.slot = -1;
+    this.scheduleIndexing();
+  }
+
+  /** Adds or replaces one entry. */
+  private store(entry: SearchEntry): void {
+    const entries = this.entries!;
+    const old = entries.get(entry.record.id);
+    entries.set(entry.record.id, entry);
+    if (old && old.slot >= 0) this.index.release();
+    if (this.ordered) {
+      const at = findById(this.ordered, entry.record.id);
+      if (old) this.ordered[at] = entry;
+      else this.ordered.splice(at, 0, entry);
+    }
+    entry.slot = this.index.add(entry.text, [entry.title, ...entry.tags]);
+    this.compactWhenWasteful();
+  }
+
+  private drop(id: string): void {
+    const entries = this.entries!;
+    const old = entries.get(id);
+    if (!old) return;
+    entries.delete(id);
+    if (old.slot >= 0) this.index.release();
+    if (this.ordered) this.ordered.splice(findById(this.ordered, id), 1);
+    this.compactWhenWasteful();
+  }
+
+  /** Replaced notes leave their words behind; start afresh once they outnumber the live ones. */
+  private compactWhenWasteful(): void {
+    const entries = this.entries!;
+    if (this.index.releasedCount > Math.max(1000, entries.size)) this.replaceAll(entries);
+  }
+
+  private scheduleIndexing(): void {
+    if (this.indexing) return;
+    this.indexing = (async () => {
+      for (;;) {
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        const index = this.index;
+        const pending = this.unindexed;
+        if (pending.length === 0) break;
+        const until = performance.now() + INDEX_SLICE_MS;
+        if (!this.ordered && this.entries) this.ordered = sortById(this.entries);
+        let done = 0;
+        while (done < pending.length && performance.now() < until) {
+          for (const stop = Math.min(pending.length, done + 32); done < stop; done++) {
+            const entry = pending[done];
+            // Skip entries replaced or removed meanwhile (they were indexed when stored, or are gone).
+            if (entry.slot < 0 && this.entries?.get(entry.record.id) === entry) {
+              entry.slot = index.add(entry.text, [entry.title, ...entry.tags]);
+            }
+          }
+        }
+        pending.splice(0, done);
+      }
+      this.indexing = null;
+    })();
+  }
+}
+
+/**
+ * A result found in a note's text. Its excerpt is cut when first read: a search may find
+ * thousands of notes while a screen shows a few of them. `snippet` is an own property like that
+ * of any other result, so copies and comparisons see it.
+ */
+class TextMatch implements SearchResult {
+  declare readonly snippet: string;
+  #entry: SearchEntry;
+  #query: string;
+  #at: number;
+  #cut: string | null = null;
+
+  constructor(
+    readonly note: NoteMeta,
+    entry: SearchEntry,
+    query: string,
+    at = -1,
+  ) {
+    this.#entry = entry;
+    this.#query = query;
+    this.#at = at;
+    Object.defineProperty(this, 'snippet', SNIPPET);
+  }
+
+  cut(): string {
+    if (this.#cut === null) {
+      if (this.#at < 0) this.#at = this.#entry.text.indexOf(this.#query);
+      this.#cut = excerptAround(this.#entry.record.plaintext, this.#at, this.#query.length);
+    }
+    return this.#cut;
+  }
+}
+
+// One shared descriptor keeps every result of the same shape.
+const SNIPPET: PropertyDescriptor = {
+  get(this: TextMatch) {
+    return this.cut();
+  },
+  enumerable: true,
+  configurable: true,
+};
+
+function sortById(entries: Map<string, SearchEntry>): SearchEntry[] {
+  return [...entries.values()].sort((a, b) => compareKeys(a.record.id, b.record.id));
+}
+
+/** Where `id` is, or would be inserted, in entries ordered by id. */
+function findById(ordered: readonly SearchEntry[], id: string): number {
+  let low = 0;
+  let high = ordered.length;
+  while (low < high) {
+    const middle = (low + high) >>> 1;
+    if (ordered[middle].record.id < id) low = middle + 1;
+    else high = middle;
+  }
+  return low;
 }
 
 /**
@@ -250,6 +397,7 @@ function toSearchEntry(record: CacheRecord): SearchEntry {
     title: record.title.toLowerCase(),
     text: record.plaintext.toLowerCase(),
     tags: record.tags.map((tag) => String(tag).toLowerCase()),
+    slot: -1,
   };
 }
 

@@ -1,5 +1,5 @@
 // Creating, updating and trashing notes: the file work, then the index and the cache.
-import { htmlToMarkdown } from '../markdown/htmlToMarkdown';
+import { htmlToMarkdownOffThread } from '../markdown/worker/offThread';
 import { markdownToHtml } from '../markdown/markdownToHtml';
 import {
   baseName,
@@ -57,7 +57,7 @@ export async function createNote(ctx: VaultContext, fields: CreateNoteFields = {
   const folder = checkedFolderPath(fields.folderPath);
   const now = new Date().toISOString();
   const givenTitle = fields.title !== undefined ? cleanTitle(fields.title) : '';
-  const markdown = fields.content !== undefined ? htmlToMarkdown(fields.content) : null;
+  const markdown = fields.content !== undefined ? await htmlToMarkdownOffThread(fields.content) : null;
   let title = givenTitle || 'Untitled';
   let body: string;
   if (markdown === null) body = `# ${title}\n`;
@@ -94,7 +94,7 @@ export async function updateNote(ctx: VaultContext, id: string, patch: NotePatch
   // The file is read again, so that edits made outside since it was indexed are kept.
   const parsed = parseNoteFile(await ctx.fs.readFile(full(ctx, entry.path)), baseName(entry.path));
   const fileBody = normalizePaths(parsed.body);
-  const markdown = patch.content !== undefined ? htmlToMarkdown(patch.content) : null;
+  const markdown = patch.content !== undefined ? await htmlToMarkdownOffThread(patch.content) : null;
   let body: string;
   let title: string;
   if (patch.title !== undefined) {
