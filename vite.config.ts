@@ -1,3 +1,4 @@
+import { readFileSync } from 'node:fs';
 import { defineConfig, type Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
 import { ROUTE_PAGES } from './pages/routes';
@@ -19,10 +20,34 @@ function routePages(): Plugin {
   };
 }
 
+/** The Content-Security-Policy the desktop host and `--serve` send, read from the host's source. */
+export function contentPolicy(): string {
+  const source = readFileSync(new URL('./host/core/content_policy.h', import.meta.url), 'utf8');
+  const definition = /content_policy\s*=([^;]*(?:;[^;]*)*?);\s*\n\s*\n/.exec(source)?.[1] ?? '';
+  const policy = [...definition.matchAll(/"([^"]*)"/g)].map((m) => m[1]).join('');
+  if (!policy.includes("script-src 'self'")) throw new Error('No content policy in host/core/content_policy.h');
+  return policy;
+}
+
+/**
+ * The same policy as a meta tag in the built pages, for servers that cannot send the header
+ * (vite preview, static hosting). First in the head, so that it covers every script. Not in
+ * development: the dev server injects an inline script of its own.
+ */
+function contentPolicyMeta(): Plugin {
+  return {
+    name: 'scrivlo-content-policy',
+    apply: 'build',
+    transformIndexHtml: () => [
+      { tag: 'meta', attrs: { 'http-equiv': 'Content-Security-Policy', content: contentPolicy() }, injectTo: 'head-prepend' },
+    ],
+  };
+}
+
 export default defineConfig({
   root: '.',
   publicDir: 'assets/public',
-  plugins: [react(), routePages()],
+  plugins: [react(), contentPolicyMeta(), routePages()],
   define: {
     // Base address of the hosted web service used by desktop builds.
     __SCRIVLO_DESKTOP_API_BASE__: JSON.stringify(

@@ -16,7 +16,9 @@ done < <(grep -v '^#' scripts/apt-packages.txt)
 if [ ${#missing[@]} -gt 0 ]; then
   log "Installing system packages: ${missing[*]}"
   as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  # Only what the list names: recommended packages (speech data, codecs, desktop portals) are
+  # hundreds of megabytes the app does not use; the few it needs are listed by name.
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # 2. Node.js (Vite 8 needs Node 20 or newer)

@@ -32,17 +32,18 @@ json watch_payload(std::int64_t id, const change_batch& batch) {
 
 struct dispatcher::impl {
   platform& host;
+  folder_grants grants;
   process_runner processes;
   watch_service watches;
-  services svc{host, watches, processes};
+  services svc{host, watches, processes, grants};
   // Tasks posted to the UI loop may run after the dispatcher is gone; they check this first.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
   // Declared last so they are joined first, while everything their tasks use still exists.
   serial_queue fs_queue;
   task_group threads;
 
-  explicit impl(platform& p)
-      : host(p), watches([&p](std::int64_t id, std::vector<change_batch> batches) {
+  impl(platform& p, std::string grants_store)
+      : host(p), grants(std::move(grants_store)), watches([&p](std::int64_t id, std::vector<change_batch> batches) {
           p.post([&p, id, batches = std::move(batches)] {
             for (const auto& batch : batches) p.emit_event("fs-watch", watch_payload(id, batch));
           });
@@ -79,7 +80,12 @@ struct dispatcher::impl {
   }
 };
 
-dispatcher::dispatcher(platform& host) : m_impl(std::make_unique<impl>(host)) {}
+dispatcher::dispatcher(platform& host, std::string grants_store)
+    : m_impl(std::make_unique<impl>(host, std::move(grants_store))) {}
+
+void dispatcher::grant(const std::string& path, bool remember) {
+  m_impl->grants.grant(path, remember);
+}
 
 dispatcher::~dispatcher() = default;
 

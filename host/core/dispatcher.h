@@ -18,7 +18,9 @@ class dispatcher {
  public:
   using reply_fn = std::function<void(std::string reply_json)>;
 
-  explicit dispatcher(platform& host);
+  // `grants_store`: the file that remembers the folders the user opened ("" keeps them in
+  // memory only).
+  explicit dispatcher(platform& host, std::string grants_store = {});
   // Stops the watchers, terminates running child processes and waits for the workers.
   ~dispatcher();
   dispatcher(const dispatcher&) = delete;
@@ -26,6 +28,10 @@ class dispatcher {
 
   // Call on the UI thread for every bridge message.
   void dispatch(std::string_view request_json, reply_fn reply);
+
+  // Lets the pages reach `path` (a file handed to the app, or a folder the user chose outside
+  // the folder picker). Folders picked through `dialog.open` are granted by the dispatcher.
+  void grant(const std::string& path, bool remember);
 
  private:
   struct impl;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include "atomic_write.h"
@@ -29,14 +30,19 @@ std::int64_t to_ms(std::int64_t sec, std::uint32_t nsec) { return sec * 1000 + n
 
 }  // namespace
 
-result<std::string> read_file(const std::string& path) {
-  unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+result<std::string> read_file(const std::string& path, std::uint64_t max_bytes) {
+  unique_fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.valid()) return errno_error(failed("read", path), errno);
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return errno_error(failed("read", path), errno);
   if (S_ISDIR(st.st_mode)) return errno_error(failed("read", path), EISDIR);
+  if (!S_ISREG(st.st_mode))
+    return error{"not_a_file", failed("read", path) + ": not a regular file"};
+  if (static_cast<std::uint64_t>(st.st_size) > max_bytes)
+    return error{"too_large", failed("read", path) + ": the file is larger than " +
+                                  std::to_string(max_bytes >> 20) + " MB"};
   std::string data;
-  if (S_ISREG(st.st_mode)) data.reserve(static_cast<size_t>(st.st_size));
+  data.reserve(static_cast<size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -45,13 +51,17 @@ result<std::string> read_file(const std::string& path) {
       if (errno == EINTR) continue;
       return errno_error(failed("read", path), errno);
     }
+    // The file may grow while it is read.
+    if (data.size() + static_cast<size_t>(n) > max_bytes)
+      return error{"too_large", failed("read", path) + ": the file is larger than " +
+                                    std::to_string(max_bytes >> 20) + " MB"};
     data.append(buffer, static_cast<size_t>(n));
   }
   return data;
 }
 
 result<std::string> read_text_file(const std::string& path) {
-  auto data = read_file(path);
+  auto data = read_file(path, k_max_text_bytes);
   if (data && !is_valid_utf8(*data))
     return error{"invalid_utf8", failed("read", path) + ": the file is not valid UTF-8 text"};
   return data;
@@ -98,10 +108,10 @@ result<std::vector<dir_entry>> read_directory(const std::string& path) {
     if (name == "." || name == "..") continue;
     dir_entry entry{std::string(name)};
     struct stat st;
-    // A dangling link is neither a file nor a directory.
-    if (::fstatat(::dirfd(dir), ent->d_name, &st, 0) == 0) {
+    if (::fstatat(::dirfd(dir), ent->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
       entry.is_directory = S_ISDIR(st.st_mode);
       entry.is_file = S_ISREG(st.st_mode);
+      entry.is_symlink = S_ISLNK(st.st_mode);
     }
     entries.push_back(std::move(entry));
     errno = 0;
@@ -159,9 +169,36 @@ result<std::vector<tree_folder>> read_tree(const std::string& root, const tree_o
   return out;
 }
 
-result<void> rename_path(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0)
-    return errno_error(failed("rename", from, to), errno);
+result<void> rename_path(const std::string& from, const std::string& to, bool replace) {
+  const std::string message = failed("rename", from, to);
+  if (replace) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return errno_error(message, errno);
+    return {};
+  }
+  auto exists_error = [&] {
+    return error{"already_exists", message + ": " + to + " already exists"};
+  };
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  int err = errno;
+  if (err == EEXIST) return exists_error();
+  if (err != EINVAL && err != ENOSYS) return errno_error(message, err);
+  // A file system without the no-replace flag: a hard link refuses an existing name just as
+  // atomically (files only); a folder, or a file system without links, is checked just before.
+  struct stat st;
+  if (::lstat(from.c_str(), &st) != 0) return errno_error(message, errno);
+  if (!S_ISDIR(st.st_mode)) {
+    if (::link(from.c_str(), to.c_str()) == 0) {
+      if (::unlink(from.c_str()) != 0) {
+        err = errno;
+        ::unlink(to.c_str());
+        return errno_error(message, err);
+      }
+      return {};
+    }
+    if (errno == EEXIST) return exists_error();
+  }
+  if (::lstat(to.c_str(), &st) == 0) return exists_error();
+  if (::rename(from.c_str(), to.c_str()) != 0) return errno_error(message, errno);
   return {};
 }
 
@@ -212,11 +249,12 @@ result<file_status> stat_path(const std::string& path) {
 
 result<void> copy_file(const std::string& from, const std::string& to) {
   const std::string message = failed("copy", from, to);
-  unique_fd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  unique_fd source(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!source.valid()) return errno_error(message, errno);
   struct stat st;
   if (::fstat(source.get(), &st) != 0) return errno_error(message, errno);
   if (S_ISDIR(st.st_mode)) return errno_error(message, EISDIR);
+  if (!S_ISREG(st.st_mode)) return error{"not_a_file", message + ": not a regular file"};
   auto fill = [&](int out) -> int {
     char buffer[65536];
     for (;;) {

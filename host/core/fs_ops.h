@@ -12,10 +12,13 @@
 
 namespace scrivlo::core::fs_ops {
 
+// What the entry itself is: a symbolic link is neither a file nor a directory, whatever it
+// points at, so nothing that walks a listing is led through one.
 struct dir_entry {
   std::string name;
-  bool is_directory = false;  // symbolic links are followed for both flags
+  bool is_directory = false;
   bool is_file = false;
+  bool is_symlink = false;
 };
 
 struct file_status {
@@ -26,7 +29,14 @@ struct file_status {
   bool is_file = false;
 };
 
-result<std::string> read_file(const std::string& path);
+// Reads never go past these sizes: a note is text a person wrote, an attachment a file the
+// page can hold in memory.
+constexpr std::uint64_t k_max_text_bytes = 64ull << 20;
+constexpr std::uint64_t k_max_file_bytes = 256ull << 20;
+
+// Only regular files are read (a pipe or a device named like a note would block the reader or
+// never end); the open never waits.
+result<std::string> read_file(const std::string& path, std::uint64_t max_bytes = k_max_file_bytes);
 // Fails on bytes that are not UTF-8 rather than handing back mangled text.
 result<std::string> read_text_file(const std::string& path);
 result<void> write_file(const std::string& path, std::string_view data);
@@ -49,10 +59,11 @@ struct tree_options {
 };
 
 // Every folder of the tree, depth first, each followed by its sub-folders in name order.
-// Symbolic links are followed, so `max_depth` is what ends a link that loops. Fails only when
-// the root itself cannot be read.
+// Links to folders are listed but not descended. Fails only when the root itself cannot be read.
 result<std::vector<tree_folder>> read_tree(const std::string& root, const tree_options& options);
-result<void> rename_path(const std::string& from, const std::string& to);
+// Never replaces an existing `to` unless `replace` is set: a file that appeared there since the
+// caller looked is kept and the rename fails with "already exists".
+result<void> rename_path(const std::string& from, const std::string& to, bool replace = false);
 result<void> remove_path(const std::string& path, bool recursive);
 bool exists(const std::string& path);
 result<file_status> stat_path(const std::string& path);

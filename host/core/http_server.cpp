@@ -1,5 +1,7 @@
 #include "http_server.h"
 
+#include "content_policy.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -8,7 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -23,7 +27,11 @@ namespace scrivlo::core {
 namespace {
 
 constexpr size_t k_max_head = 16 * 1024;
-constexpr int k_idle_timeout_ms = 10000;
+// A request head must be complete this long after the connection opened (or after the last
+// answer on a kept-alive one), however slowly its bytes trickle in.
+constexpr int k_head_deadline_ms = 10000;
+// Connections served at once; more are turned away at once rather than given a thread each.
+constexpr int k_max_connections = 64;
 
 struct request {
   std::string method;
@@ -140,6 +148,7 @@ struct http_server::impl {
   unique_fd wake;
   std::thread acceptor;
   std::optional<task_group> connections;
+  std::atomic<int> active{0};
 
   explicit impl(const bundle& b) : pages(b) {}
 
@@ -172,7 +181,8 @@ struct http_server::impl {
     }
     std::string out = "HTTP/1.1 200 OK\r\nContent-Type: " + file->media_type +
                       "\r\nContent-Length: " + std::to_string(payload.size()) +
-                      "\r\nX-Content-Type-Options: nosniff\r\nVary: Accept-Encoding\r\n";
+                      "\r\nX-Content-Type-Options: nosniff\r\nVary: Accept-Encoding\r\n" +
+                      "Content-Security-Policy: " + std::string(content_policy) + "\r\n";
     if (brotli) out += "Content-Encoding: br\r\n";
     if (file->media_type.rfind("text/html", 0) == 0) out += "Cache-Control: no-cache\r\n";
     out += req.keep_alive && !req.has_body ? "Connection: keep-alive\r\n\r\n"
@@ -185,13 +195,18 @@ struct http_server::impl {
     std::string buffer;
     char chunk[8192];
     for (;;) {
+      const auto deadline =
+          std::chrono::steady_clock::now() + std::chrono::milliseconds(k_head_deadline_ms);
       size_t head_end;
       while ((head_end = buffer.find("\r\n\r\n")) == std::string::npos) {
         if (buffer.size() > k_max_head) {
           send_all(client.get(), status_response(431, "Request Header Fields Too Large"));
           return;
         }
-        if (!wait_readable(client.get(), k_idle_timeout_ms)) return;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !wait_readable(client.get(), static_cast<int>(left.count())))
+          return;
         ssize_t n = ::recv(client.get(), chunk, sizeof chunk, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
@@ -218,7 +233,15 @@ struct http_server::impl {
       // A client that stops reading must not hold a thread (and stop()) forever.
       timeval send_timeout{10, 0};
       ::setsockopt(client.get(), SOL_SOCKET, SO_SNDTIMEO, &send_timeout, sizeof send_timeout);
-      connections->spawn([this, fd = client.release()] { serve_connection(unique_fd(fd)); });
+      if (active.load() >= k_max_connections) {
+        send_all(client.get(), status_response(503, "Service Unavailable"));
+        continue;
+      }
+      ++active;
+      connections->spawn([this, fd = client.release()] {
+        serve_connection(unique_fd(fd));
+        --active;
+      });
     }
   }
 };

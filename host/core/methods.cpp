@@ -2,9 +2,11 @@
 
 #include "app_info.h"
 #include "fs_ops.h"
+#include "git_args.h"
 #include "params.h"
 #include "permissions.h"
 #include "text_codec.h"
+#include "updater/update_methods.h"
 
 namespace scrivlo::core {
 
@@ -28,6 +30,36 @@ void finish(done_fn& done, result<void> r) {
     done(r.err());
 }
 
+using follow = folder_grants::follow;
+
+// A path inside a ".git" folder: the repository belongs to git, and a page that could write
+// its config or hooks could make the next git call run anything.
+bool in_git_folder(const std::string& path) {
+  for (size_t pos = path.find("/.git"); pos != std::string::npos; pos = path.find("/.git", pos + 1))
+    if (pos + 5 == path.size() || path[pos + 5] == '/') return true;
+  return false;
+}
+
+// The path after the grant check, or nullopt once `done` has the refusal.
+std::optional<std::string> allowed(services& svc, std::string path, follow mode,
+                                   std::string_view verb, done_fn& done) {
+  if (auto ok = svc.grants.check(path, mode, verb); !ok) {
+    done(ok.err());
+    return std::nullopt;
+  }
+  return path;
+}
+
+std::optional<std::string> writable(services& svc, std::string path, follow mode,
+                                    std::string_view verb, done_fn& done) {
+  if (in_git_folder(path)) {
+    done(error{"not_allowed", "Failed to " + std::string(verb) + " " + path +
+                                  ": files inside a .git folder are changed only by git"});
+    return std::nullopt;
+  }
+  return allowed(svc, std::move(path), mode, verb, done);
+}
+
 void app_info_method(const json&, services&, done_fn done) {
   done(json{{"name", app_info::name},
             {"version", app_info::version},
@@ -35,9 +67,18 @@ void app_info_method(const json&, services&, done_fn done) {
             {"platform", app_info::platform}});
 }
 
-void read_text_file(const json& params, services&, done_fn done) {
+void read_text_file(const json& params, services& svc, done_fn done) {
   param_reader p("fs.readTextFile", params);
-  finish(done, fs_ops::read_text_file(p.path("path")), [](std::string& s) { return std::move(s); });
+  auto path = allowed(svc, p.path("path"), follow::all, "read", done);
+  if (!path) return;
+  finish(done, fs_ops::read_text_file(*path), [](std::string& s) { return std::move(s); });
+}
+
+json entry_json(fs_ops::dir_entry& e) {
+  return {{"name", std::move(e.name)},
+          {"isDirectory", e.is_directory},
+          {"isFile", e.is_file},
+          {"isSymlink", e.is_symlink}};
 }
 
 // Many text files in one request, so that opening a vault is not one bridge round trip per
@@ -45,12 +86,16 @@ void read_text_file(const json& params, services&, done_fn done) {
 // whole request.
 constexpr size_t k_max_files_per_read = 1000;
 
-void read_text_files(const json& params, services&, done_fn done) {
+void read_text_files(const json& params, services& svc, done_fn done) {
   param_reader p("fs.readTextFiles", params);
   auto paths = p.path_list("paths");
   if (paths.size() > k_max_files_per_read) p.fail("paths", "must hold at most 1000 paths");
   json list = json::array();
   for (auto& path : paths) {
+    if (auto granted = svc.grants.check(path, follow::all, "read"); !granted) {
+      list.push_back({{"path", std::move(path)}, {"error", granted.err().message}});
+      continue;
+    }
     auto text = fs_ops::read_text_file(path);
     if (text)
       list.push_back({{"path", std::move(path)}, {"text", std::move(*text)}});
@@ -60,47 +105,57 @@ void read_text_files(const json& params, services&, done_fn done) {
   done(std::move(list));
 }
 
-void read_file(const json& params, services&, done_fn done) {
+void read_file(const json& params, services& svc, done_fn done) {
   param_reader p("fs.readFile", params);
-  finish(done, fs_ops::read_file(p.path("path")), [](std::string& s) { return base64_encode(s); });
+  auto path = allowed(svc, p.path("path"), follow::all, "read", done);
+  if (!path) return;
+  finish(done, fs_ops::read_file(*path), [](std::string& s) { return base64_encode(s); });
 }
 
-void write_text_file(const json& params, services&, done_fn done) {
+void write_text_file(const json& params, services& svc, done_fn done) {
   param_reader p("fs.writeTextFile", params);
-  std::string path = p.path("path");
-  finish(done, fs_ops::write_file(path, p.string("contents")));
+  std::string contents = p.string("contents");
+  auto path = writable(svc, p.path("path"), follow::all, "write", done);
+  if (!path) return;
+  finish(done, fs_ops::write_file(*path, contents));
 }
 
-void write_file(const json& params, services&, done_fn done) {
+void write_file(const json& params, services& svc, done_fn done) {
   param_reader p("fs.writeFile", params);
-  std::string path = p.path("path");
+  std::string target = p.path("path");
   auto bytes = base64_decode(p.string("data"));
   if (!bytes) p.fail("data", "is not valid Base64");
-  finish(done, fs_ops::write_file(path, *bytes));
+  auto path = writable(svc, target, follow::all, "write", done);
+  if (!path) return;
+  finish(done, fs_ops::write_file(*path, *bytes));
 }
 
-void mkdir_method(const json& params, services&, done_fn done) {
+void mkdir_method(const json& params, services& svc, done_fn done) {
   param_reader p("fs.mkdir", params);
-  std::string path = p.path("path");
-  finish(done, fs_ops::make_directory(path, p.boolean("recursive")));
+  std::string target = p.path("path");
+  bool recursive = p.boolean("recursive");
+  auto path = writable(svc, target, follow::all, "create directory", done);
+  if (!path) return;
+  finish(done, fs_ops::make_directory(*path, recursive));
 }
 
-void read_dir(const json& params, services&, done_fn done) {
+void read_dir(const json& params, services& svc, done_fn done) {
   param_reader p("fs.readDir", params);
-  finish(done, fs_ops::read_directory(p.path("path")), [](std::vector<fs_ops::dir_entry>& entries) {
+  auto path = allowed(svc, p.path("path"), follow::all, "read directory", done);
+  if (!path) return;
+  finish(done, fs_ops::read_directory(*path), [](std::vector<fs_ops::dir_entry>& entries) {
     json list = json::array();
-    for (auto& e : entries)
-      list.push_back(
-          {{"name", std::move(e.name)}, {"isDirectory", e.is_directory}, {"isFile", e.is_file}});
+    for (auto& e : entries) list.push_back(entry_json(e));
     return list;
   });
 }
 
 // The whole folder tree in one request: opening a vault would otherwise be one round trip per
 // folder. A folder that cannot be read carries its error; the others are still listed.
-void read_tree(const json& params, services&, done_fn done) {
+void read_tree(const json& params, services& svc, done_fn done) {
   param_reader p("fs.readTree", params);
   std::string path = p.path("path");
+  if (!allowed(svc, path, follow::all, "read directory", done)) return;
   fs_ops::tree_options options;
   options.skip_names = p.string_list("skipNames");
   options.skip_dot_folders = p.boolean("skipDotFolders");
@@ -115,35 +170,51 @@ void read_tree(const json& params, services&, done_fn done) {
         continue;
       }
       json entries = json::array();
-      for (auto& e : folder.entries)
-        entries.push_back(
-            {{"name", std::move(e.name)}, {"isDirectory", e.is_directory}, {"isFile", e.is_file}});
+      for (auto& e : folder.entries) entries.push_back(entry_json(e));
       list.push_back({{"path", std::move(folder.path)}, {"entries", std::move(entries)}});
     }
     return list;
   });
 }
 
-void rename_method(const json& params, services&, done_fn done) {
+void process_cancel(const json& params, services& svc, done_fn done) {
+  param_reader p("process.cancel", params);
+  svc.processes.cancel(p.string("runId"));
+  done(json(nullptr));
+}
+
+void rename_method(const json& params, services& svc, done_fn done) {
   param_reader p("fs.rename", params);
   std::string from = p.path("from");
-  finish(done, fs_ops::rename_path(from, p.path("to")));
+  std::string to = p.path("to");
+  // Replacing is asked for explicitly; by default an existing target is kept.
+  bool replace = params.contains("replace") && p.boolean("replace");
+  if (!writable(svc, from, follow::except_last, "rename", done)) return;
+  if (!writable(svc, to, follow::except_last, "rename", done)) return;
+  finish(done, fs_ops::rename_path(from, to, replace));
 }
 
-void remove_method(const json& params, services&, done_fn done) {
+void remove_method(const json& params, services& svc, done_fn done) {
   param_reader p("fs.remove", params);
-  std::string path = p.path("path");
-  finish(done, fs_ops::remove_path(path, p.boolean("recursive")));
+  std::string target = p.path("path");
+  bool recursive = p.boolean("recursive");
+  auto path = writable(svc, target, follow::except_last, "remove", done);
+  if (!path) return;
+  finish(done, fs_ops::remove_path(*path, recursive));
 }
 
-void exists_method(const json& params, services&, done_fn done) {
+void exists_method(const json& params, services& svc, done_fn done) {
   param_reader p("fs.exists", params);
-  done(json(fs_ops::exists(p.path("path"))));
+  auto path = allowed(svc, p.path("path"), follow::all, "check", done);
+  if (!path) return;
+  done(json(fs_ops::exists(*path)));
 }
 
-void stat_method(const json& params, services&, done_fn done) {
+void stat_method(const json& params, services& svc, done_fn done) {
   param_reader p("fs.stat", params);
-  finish(done, fs_ops::stat_path(p.path("path")), [](fs_ops::file_status& s) {
+  auto path = allowed(svc, p.path("path"), follow::all, "stat", done);
+  if (!path) return;
+  finish(done, fs_ops::stat_path(*path), [](fs_ops::file_status& s) {
     auto optional_ms = [](const std::optional<std::int64_t>& ms) {
       return ms ? json(*ms) : json(nullptr);
     };
@@ -155,10 +226,13 @@ void stat_method(const json& params, services&, done_fn done) {
   });
 }
 
-void copy_file(const json& params, services&, done_fn done) {
+void copy_file(const json& params, services& svc, done_fn done) {
   param_reader p("fs.copyFile", params);
   std::string from = p.path("from");
-  finish(done, fs_ops::copy_file(from, p.path("to")));
+  std::string to = p.path("to");
+  if (!allowed(svc, from, follow::all, "copy", done)) return;
+  if (!writable(svc, to, follow::all, "copy", done)) return;
+  finish(done, fs_ops::copy_file(from, to));
 }
 
 void watch_method(const json& params, services& svc, done_fn done) {
@@ -167,6 +241,7 @@ void watch_method(const json& params, services& svc, done_fn done) {
   bool recursive = p.boolean("recursive");
   std::int64_t delay = p.integer("delayMs");
   if (delay < 0 || delay > 60000) p.fail("delayMs", "must be between 0 and 60000");
+  if (!allowed(svc, path, follow::all, "watch", done)) return;
   finish(done, svc.watches.watch(path, recursive, static_cast<int>(delay)),
          [](std::int64_t id) { return id; });
 }
@@ -185,8 +260,11 @@ void dialog_open(const json& params, services& svc, done_fn done) {
     done(error{"unsupported", "dialog.open supports picking a single folder only"});
     return;
   }
-  svc.host.pick_folder(
-      title, [done](std::optional<std::string> path) { done(path ? json(*path) : json(nullptr)); });
+  // The folder the user chose is one the pages may reach from now on.
+  svc.host.pick_folder(title, [done, grants = &svc.grants](std::optional<std::string> path) {
+    if (path) grants->grant(*path);
+    done(path ? json(*path) : json(nullptr));
+  });
 }
 
 void process_run(const json& params, services& svc, done_fn done) {
@@ -200,7 +278,18 @@ void process_run(const json& params, services& svc, done_fn done) {
   for (const auto& arg : args)
     if (arg.find('\0') != std::string::npos) p.fail("args", "must not contain NUL characters");
   std::string cwd = p.path("cwd");
-  finish(done, svc.processes.run(program, args, cwd), [](process_output& out) {
+  run_options options;
+  options.timeout = git_time_limit(args);
+  if (params.contains("timeoutMs")) {
+    auto ms = p.integer("timeoutMs");
+    if (ms < 1 || ms > 3600000) p.fail("timeoutMs", "must be between 1 and 3600000");
+    options.timeout = std::chrono::milliseconds(ms);
+  }
+  if (params.contains("runId")) options.run_id = p.string("runId");
+  options.env = git_environment();
+  if (auto checked = check_git_args(args); !checked) return done(checked.err());
+  if (!allowed(svc, cwd, follow::all, "run git in", done)) return;
+  finish(done, svc.processes.run(program, args, cwd, options), [](process_output& out) {
     return json{{"code", out.code}, {"stdout", std::move(out.out)}, {"stderr", std::move(out.err)}};
   });
 }
@@ -257,10 +346,14 @@ constexpr method_spec k_methods[] = {
     {"fs.unwatch", run_on::fs_queue, unwatch_method},
     {"dialog.open", run_on::ui, dialog_open},
     {"process.run", run_on::own_thread, process_run},
+    {"process.cancel", run_on::ui, process_cancel},
     {"event.emit", run_on::ui, event_emit},
     {"secrets.set", run_on::ui, secrets_set},
     {"secrets.get", run_on::ui, secrets_get},
     {"secrets.delete", run_on::ui, secrets_delete},
+    {"updater.check", run_on::own_thread, updater::check_method},
+    {"updater.downloadAndInstall", run_on::own_thread, updater::install_method},
+    {"updater.relaunch", run_on::ui, updater::relaunch_method},
 };
 
 }  // namespace

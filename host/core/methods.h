@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "folder_grants.h"
 #include "platform.h"
 #include "process_runner.h"
 #include "result.h"
@@ -17,6 +18,7 @@ struct services {
   platform& host;
   watch_service& watches;
   process_runner& processes;
+  folder_grants& grants;
 };
 
 enum class run_on {

@@ -25,10 +25,14 @@ constexpr permission k_permissions[] = {
     {"fs.unwatch", capability::fs_watch, ""},
     {"dialog.open", capability::dialog, "folder picker"},
     {"process.run", capability::process, "git"},
+    {"process.cancel", capability::process, "git"},
     {"event.emit", capability::events, ""},
     {"secrets.set", capability::secrets, "credential store"},
     {"secrets.get", capability::secrets, "credential store"},
     {"secrets.delete", capability::secrets, "credential store"},
+    {"updater.check", capability::updater, "the configured update endpoint"},
+    {"updater.downloadAndInstall", capability::updater, "a release the last checks offered"},
+    {"updater.relaunch", capability::updater, "this program"},
 };
 
 }  // namespace

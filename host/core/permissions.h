@@ -6,7 +6,7 @@
 
 namespace scrivlo::core {
 
-enum class capability { app, fs_read, fs_write, fs_watch, dialog, process, events, secrets };
+enum class capability { app, fs_read, fs_write, fs_watch, dialog, process, events, secrets, updater };
 
 struct permission {
   std::string_view method;

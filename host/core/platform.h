@@ -44,6 +44,13 @@ class platform {
     (void)name;
     (void)payload;
   }
+
+  // Closes the window as the user would (the page may save first), then starts `program`.
+  // False when this platform cannot.
+  virtual bool relaunch(const std::string& program) {
+    (void)program;
+    return false;
+  }
 };
 
 }  // namespace scrivlo::core

@@ -10,7 +10,9 @@
 
 namespace scrivlo::core {
 
-enum class change_kind { create, modify, remove, other };
+// `rescan`: changes were lost (the kernel's queue overflowed); whatever lies under the path may
+// have changed and has to be looked at again.
+enum class change_kind { create, modify, remove, other, rescan };
 
 struct raw_change {
   change_kind kind;

@@ -1,5 +1,7 @@
 #include "watch_coalescer.h"
 
+#include <algorithm>
+
 namespace scrivlo::core {
 
 const char* to_string(change_kind kind) {
@@ -10,6 +12,8 @@ const char* to_string(change_kind kind) {
       return "modify";
     case change_kind::remove:
       return "remove";
+    case change_kind::rescan:
+      return "rescan";
     case change_kind::other:
       break;
   }
@@ -17,6 +21,11 @@ const char* to_string(change_kind kind) {
 }
 
 void watch_coalescer::add(const raw_change& change) {
+  if (change.kind == change_kind::rescan) {
+    if (std::find(m_rescans.begin(), m_rescans.end(), change.path) == m_rescans.end())
+      m_rescans.push_back(change.path);
+    return;
+  }
   const bool content = change.kind != change_kind::other;
   auto it = m_paths.find(change.path);
   if (it == m_paths.end()) {
@@ -44,6 +53,8 @@ std::vector<change_batch> watch_coalescer::take() {
   }
   m_paths.clear();
   std::vector<change_batch> out;
+  if (!m_rescans.empty()) out.push_back({change_kind::rescan, std::move(m_rescans)});
+  m_rescans.clear();
   for (auto* batch : {&removed, &created, &modified, &other})
     if (!batch->paths.empty()) out.push_back(std::move(*batch));
   return out;

@@ -19,8 +19,9 @@ struct change_batch {
 class watch_coalescer {
  public:
   void add(const raw_change& change);
-  bool empty() const { return m_paths.empty(); }
-  // The net changes, grouped by kind in the order remove, create, modify, other; then clears.
+  bool empty() const { return m_paths.empty() && m_rescans.empty(); }
+  // The net changes, grouped by kind in the order rescan, remove, create, modify, other; then
+  // clears.
   std::vector<change_batch> take();
 
  private:
@@ -30,6 +31,7 @@ class watch_coalescer {
     bool content_changed;
   };
   std::map<std::string, net> m_paths;
+  std::vector<std::string> m_rescans;
 };
 
 const char* to_string(change_kind kind);

@@ -97,7 +97,12 @@ class inotify_backend final : public watch_backend {
   void handle(const inotify_event& ev, std::vector<raw_change>& out,
               std::vector<std::string>& moved_dirs) {
     if (ev.mask & IN_Q_OVERFLOW) {
-      out.push_back({change_kind::other, m_root});
+      out.push_back({change_kind::rescan, m_root});
+      // Folders made while events were lost have no watch yet.
+      if (m_recursive) {
+        std::vector<raw_change> ignored;
+        add_children(m_root, false, ignored);
+      }
       return;
     }
     auto it = m_paths.find(ev.wd);

@@ -2,11 +2,14 @@
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -147,6 +150,18 @@ class desktop_app final : public core::platform {
         name, [done = std::move(done)](keyring_result outcome) { done(as_result(outcome)); });
   }
 
+  bool relaunch(const std::string& program) override {
+    m_relaunch_program = program;
+    if (m_window)
+      m_window->request_close();
+    else
+      g_application_quit(G_APPLICATION(m_app.get()));
+    return true;
+  }
+
+  // Set once the page asked for a restart; started after the window has closed.
+  const std::string& relaunch_program() const { return m_relaunch_program; }
+
  private:
   static void on_activate(GtkApplication*, gpointer data) {
     static_cast<desktop_app*>(data)->show_window();
@@ -173,7 +188,7 @@ class desktop_app final : public core::platform {
 
   void show_window() {
     if (!m_window) {
-      m_dispatcher = std::make_unique<core::dispatcher>(*this);
+      m_dispatcher = std::make_unique<core::dispatcher>(*this, grants_store());
       m_bridge = std::make_unique<bridge_channel>(
           [this](std::string_view request, bridge_channel::reply_fn reply) {
             m_dispatcher->dispatch(request, std::move(reply));
@@ -209,9 +224,18 @@ class desktop_app final : public core::platform {
     });
   }
 
+  // The folders the user opened as vaults, kept across runs beside the app's other settings.
+  static std::string grants_store() {
+    g_string_ptr path(g_build_filename(g_get_user_config_dir(), core::app_info::identifier.data(),
+                                       "vault-folders.json", nullptr));
+    return path.get();
+  }
+
   // Files handed over by the system wait until a page listens for them.
   void deliver_open_files() {
     if (!m_window || m_pending_files.empty()) return;
+    // The user handed these over: the page may read them, for this run only.
+    for (const auto& path : m_pending_files) m_dispatcher->grant(path, false);
     if (m_delivering) {
       // A listener may have subscribed after the attempt in flight looked for one.
       m_deliver_again = true;
@@ -242,14 +266,28 @@ class desktop_app final : public core::platform {
   std::vector<std::string> m_pending_files;
   bool m_delivering = false;
   bool m_deliver_again = false;
+  std::string m_relaunch_program;
   bool m_report_startup = std::getenv(startup_report_variable) != nullptr;
 };
 
 }  // namespace
 
 int run_desktop_app(const command_line& line, const char* program_path) {
-  desktop_app app(line);
-  return app.run(program_path, line.files);
+  std::string relaunch;
+  int status = 0;
+  {
+    desktop_app app(line);
+    status = app.run(program_path, line.files);
+    relaunch = app.relaunch_program();
+  }
+  if (!relaunch.empty()) {
+    // The same process becomes the newly installed program once everything here is closed.
+    char* argv[] = {relaunch.data(), nullptr};
+    ::execv(relaunch.c_str(), argv);
+    std::fprintf(stderr, "scrivlo: could not restart %s: %s\n", relaunch.c_str(),
+                 std::strerror(errno));
+  }
+  return status;
 }
 
 }  // namespace scrivlo::gtk

@@ -10,6 +10,7 @@
 #include "bridge_script.h"
 #include "core/app_info.h"
 #include "core/bundle.h"
+#include "core/content_policy.h"
 #include "g_ref.h"
 
 namespace scrivlo::gtk {
@@ -20,16 +21,14 @@ std::string_view scheme_of(std::string_view uri) {
   return colon == std::string_view::npos ? std::string_view{} : uri.substr(0, colon);
 }
 
-// Addresses a frame inside one of our pages may show without leaving the app (they never get
-// the bridge: it is injected into the app's own top-level pages only).
-bool is_inline_frame_uri(std::string_view uri) {
-  const auto scheme = scheme_of(uri);
-  return scheme == "about" || scheme == "data" || scheme == "blob" || scheme == "http" ||
-         scheme == "https";
-}
-
 bool is_app_blob_uri(std::string_view uri) {
   return uri.starts_with("blob:") && is_app_uri(uri.substr(5));
+}
+
+// Besides the app's own addresses, what a frame inside one of our pages may show: an empty or
+// inline document, or a blob the page made (a PDF shown in the viewer). Nothing from the web.
+bool is_inline_frame_uri(std::string_view uri) {
+  return scheme_of(uri) == "about" || is_app_blob_uri(uri);
 }
 
 std::string with_version(std::string_view version, int part) {
@@ -118,6 +117,8 @@ struct web_view::impl {
     // fetch() reads the type from the headers, not from the response's MIME type.
     auto* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", file->media_type.c_str());
+    soup_message_headers_append(headers, "Content-Security-Policy",
+                                std::string(core::content_policy).c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
@@ -137,23 +138,24 @@ struct web_view::impl {
             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const std::string_view uri =
             webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        if (is_app_uri(uri)) return FALSE;
-        // A click on a web or mail link, in the page or in a frame, goes to the system's
-        // handler before any request leaves.
+        if (is_app_uri(uri) || is_inline_frame_uri(uri)) return FALSE;
+        // A web or mail link the user clicked, in the page or in a frame, goes to the system's
+        // handler before any request leaves; anything else (a script moving a page or a frame
+        // elsewhere) goes nowhere.
         const bool clicked = webkit_navigation_action_get_navigation_type(action) ==
-                             WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
-        // Frames are decided here too, and WebKit does not say which frame navigates:
-        // whether a top-level page may load is decided on its response below.
-        if (!(clicked && opens_externally(uri)) && is_inline_frame_uri(uri)) return FALSE;
-        self->open_externally(uri);
+                                 WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+                             webkit_navigation_action_is_user_gesture(action);
+        if (clicked) self->open_externally(uri);
         webkit_policy_decision_ignore(decision);
         return TRUE;
       }
       case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
         auto* action = webkit_navigation_policy_decision_get_navigation_action(
             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        self->open_externally(
-            webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+        // Only a user's click may open the system browser (window.open from a script may not).
+        if (webkit_navigation_action_is_user_gesture(action))
+          self->open_externally(
+              webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
         webkit_policy_decision_ignore(decision);
         return TRUE;
       }
@@ -164,7 +166,6 @@ struct web_view::impl {
         const std::string_view uri = webkit_uri_request_get_uri(
             webkit_response_policy_decision_get_request(response_decision));
         if (is_app_uri(uri) || is_app_blob_uri(uri)) return FALSE;
-        self->open_externally(uri);
         webkit_policy_decision_ignore(decision);
         return TRUE;
       }

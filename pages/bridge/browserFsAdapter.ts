@@ -35,6 +35,8 @@ const SNAPSHOT_READS_IN_FLIGHT = 32;
 
 export class BrowserFsAdapter implements FsAdapter {
   private root: FileSystemDirectoryHandle | null = null;
+  /** The folder last chosen in the picker, until the vault it was chosen for claims it. */
+  private picked: FileSystemDirectoryHandle | null = null;
   private vaultPath = '';
   private readonly pollIntervalMs: number;
   /**
@@ -57,6 +59,25 @@ export class BrowserFsAdapter implements FsAdapter {
 
   hasRoot(): boolean {
     return this.root !== null;
+  }
+
+  /**
+   * The folder chosen in the picker since the last call, when it bears `name`; it is handed out
+   * once, so a vault of the same name opened later cannot take another vault's folder.
+   */
+  takePickedFolder(name: string): FileSystemDirectoryHandle | null {
+    const picked = this.picked;
+    if (!picked || picked.name !== name) return null;
+    this.picked = null;
+    return picked;
+  }
+
+  /** Makes a folder kept from an earlier visit the root (its permission already granted). */
+  openFolder(handle: FileSystemDirectoryHandle): void {
+    this.root = handle;
+    this.directories.clear();
+    this.files.clear();
+    this.vaultPath = handle.name;
   }
 
   async readFile(path: string): Promise<string> {
@@ -88,6 +109,8 @@ export class BrowserFsAdapter implements FsAdapter {
       await (await this.fileHandle(from, false)).getFile();
       return;
     }
+    // No atomic no-replace here: look just before writing, as close as this API allows.
+    if (await this.exists(to)) throw new Error(`Failed to rename ${from} to ${to}: ${to} already exists`);
     await this.writeBinaryFile(to, await this.readBinaryFile(from));
     await this.deleteFile(from);
   }
@@ -98,7 +121,7 @@ export class BrowserFsAdapter implements FsAdapter {
     const base = path.replace(/\/+$/, '');
     const relative = this.segments(path);
     for await (const [name, handle] of dir.entries()) {
-      entries.push({ name, path: joinPath(base, name), isDirectory: handle.kind === 'directory' });
+      entries.push({ name, path: joinPath(base, name), isDirectory: handle.kind === 'directory', isFile: handle.kind === 'file' });
       if (handle.kind === 'file') this.files.set([...relative, name].join('/'), handle as FileSystemFileHandle);
     }
     return sortDirectoryEntries(entries);
@@ -157,10 +180,10 @@ export class BrowserFsAdapter implements FsAdapter {
     if (!browserHasDirectoryPicker()) return null;
     try {
       const handle = await (window as PickerWindow).showDirectoryPicker!({ mode: 'readwrite' });
-      this.root = handle;
-      this.directories.clear();
-      this.files.clear();
-      this.vaultPath = handle.name;
+      // A folder picked while a vault is open (Add Vault) must not pull that vault's reads and
+      // writes into it: it becomes the root once the vault it was picked for opens.
+      if (!this.root) this.openFolder(handle);
+      this.picked = handle;
       return handle.name;
     } catch {
       // Cancelled by the user, or refused by the browser.

@@ -25,9 +25,11 @@ const KIND_TO_TYPE: Partial<Record<HostWatchEvent['kind'], FsEvent['type']>> = {
   create: 'create',
   modify: 'modify',
   remove: 'delete',
+  // Lost changes: a "modify" of the watched root, which the watcher's user rescans.
+  rescan: 'modify',
 };
 
-/** One `FsEvent` per path of a host watch event; kinds other than create/modify/remove give none. */
+/** One `FsEvent` per path of a host watch event; kinds other than these give none. */
 export function mapHostWatchEvent(event: HostWatchEvent): FsEvent[] {
   const type = KIND_TO_TYPE[event.kind];
   if (!type || !Array.isArray(event.paths)) return [];
@@ -70,6 +72,7 @@ export class DesktopFsAdapter implements FsAdapter {
     await hostInvoke('fs.remove', { path, recursive: false });
   }
 
+  /** Never replaces: fails with "… already exists" when something is at `to`. */
   async moveFile(from: string, to: string): Promise<void> {
     await hostInvoke('fs.rename', { from, to });
   }
@@ -169,5 +172,7 @@ export class DesktopFsAdapter implements FsAdapter {
 
 /** A folder's entries as the host lists them, in the adapter's order. */
 function listing(folder: string, entries: HostDirEntry[]): DirectoryEntry[] {
-  return sortDirectoryEntries(entries.map((entry) => ({ name: entry.name, path: joinPath(folder, entry.name), isDirectory: entry.isDirectory })));
+  return sortDirectoryEntries(
+    entries.map((entry) => ({ name: entry.name, path: joinPath(folder, entry.name), isDirectory: entry.isDirectory, isFile: entry.isFile })),
+  );
 }

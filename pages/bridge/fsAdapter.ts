@@ -1,4 +1,7 @@
-/** A change reported by an adapter's watch; `path` is in the adapter's own naming. */
+/**
+ * A change reported by an adapter's watch; `path` is in the adapter's own naming. A "modify" of
+ * the watched root itself means changes were lost: everything under it must be looked at again.
+ */
 export interface FsEvent {
   type: 'create' | 'modify' | 'delete';
   path: string;
@@ -11,6 +14,8 @@ export interface DirectoryEntry {
   /** The entry's path in the adapter's naming. */
   path: string;
   isDirectory: boolean;
+  /** False for what is neither a file nor a directory (a link, a pipe, a device): never a note. */
+  isFile?: boolean;
 }
 
 export interface FileStatus {

@@ -50,6 +50,22 @@ describe('runGit replies', () => {
     expect(bridge.invoke).toHaveBeenCalledWith('process.run', { program: 'git', args: ['pull', '--no-rebase'], cwd: '/vault' });
   });
 
+  it('passes a time limit, and cancels the run in the host when aborted', async () => {
+    let finish: (value: unknown) => void = () => undefined;
+    const bridge = installFakeBridge((method) =>
+      method === 'process.run' ? new Promise((resolve) => (finish = resolve)) : null,
+    );
+    const controller = new AbortController();
+    const running = runGit(['pull', '--no-rebase'], '/vault', { timeoutMs: 60_000, signal: controller.signal });
+    await Promise.resolve();
+    const [, params] = bridge.invoke.mock.calls[0] as [string, { runId: string; timeoutMs: number }];
+    expect(params.timeoutMs).toBe(60_000);
+    controller.abort();
+    expect(bridge.invoke).toHaveBeenCalledWith('process.cancel', { runId: params.runId });
+    finish({ code: -1, stdout: '', stderr: '' });
+    await running;
+  });
+
   it('gives -1 when the process ended without an exit code', async () => {
     installFakeBridge(() => ({ code: null, stdout: '', stderr: 'killed' }));
     expect(await runGit(['fetch'], '/vault')).toEqual({ success: false, code: -1, stdout: '', stderr: 'killed' });

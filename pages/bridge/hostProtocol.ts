@@ -10,10 +10,12 @@
 
 export const HOST_OBJECT_NAME = '__scrivloHost';
 
+/** What the entry itself is: a symbolic link is neither a file nor a directory. */
 export interface HostDirEntry {
   name: string;
   isDirectory: boolean;
   isFile: boolean;
+  isSymlink?: boolean;
 }
 
 /** One folder of `fs.readTree`: its path relative to the listed root ("" for the root). */
@@ -37,11 +39,33 @@ export interface HostProcessResult {
   stderr: string;
 }
 
-/** Watch events arrive as the host event "fs-watch" with this payload. */
+/**
+ * Watch events arrive as the host event "fs-watch" with this payload. "rescan": changes under
+ * the paths were lost (the system's event queue overflowed) and must be looked for again.
+ */
 export interface HostWatchEvent {
   watchId: number;
-  kind: 'create' | 'modify' | 'remove' | 'other';
+  kind: 'create' | 'modify' | 'remove' | 'other' | 'rescan';
   paths: string[];
+}
+
+/** An update offered by `updater.check`. */
+export interface HostUpdate {
+  currentVersion: string;
+  version: string;
+  /** Publication time (RFC 3339), when the release says. */
+  date: string | null;
+  /** Release notes, when the release has them. */
+  body: string | null;
+  rawJson: unknown;
+}
+
+/** Payload of the host event "updater-progress"; `total` is null when the server does not say. */
+export interface HostUpdateProgress {
+  stage: 'started' | 'downloading' | 'verifying' | 'installing' | 'finished';
+  version: string;
+  downloaded: number;
+  total: number | null;
 }
 
 export interface HostMethods {
@@ -59,7 +83,8 @@ export interface HostMethods {
     params: { path: string; skipNames: string[]; skipDotFolders: boolean; maxDepth: number };
     result: HostTreeFolder[];
   };
-  'fs.rename': { params: { from: string; to: string }; result: null };
+  /** Fails with "… already exists" when `to` exists, unless `replace` is set. */
+  'fs.rename': { params: { from: string; to: string; replace?: boolean }; result: null };
   'fs.remove': { params: { path: string; recursive: boolean }; result: null };
   'fs.exists': { params: { path: string }; result: boolean };
   'fs.stat': { params: { path: string }; result: HostStat };
@@ -68,12 +93,35 @@ export interface HostMethods {
   'fs.watch': { params: { path: string; recursive: boolean; delayMs: number }; result: number };
   'fs.unwatch': { params: { watchId: number }; result: null };
   'dialog.open': { params: { directory: boolean; multiple: boolean; title: string }; result: string | null };
-  /** Runs a program without a shell. Only "git" is allowed. */
-  'process.run': { params: { program: string; args: string[]; cwd: string }; result: HostProcessResult };
+  /**
+   * Asks where to save a generated file (the host's save dialog, `fileName` suggested after it
+   * made the name safe) and writes the bytes there; the chosen path, or null when cancelled.
+   */
+  'dialog.saveFile': { params: { fileName: string; data: string /* base64 */ }; result: string | null };
+  /**
+   * Runs a program without a shell. Only "git" is allowed, in a folder the user opened, without
+   * options that run other programs or reach other repositories. The host ends it after
+   * `timeoutMs` (default: minutes for pull, push and fetch, less for the rest); `runId` names
+   * it for `process.cancel`.
+   */
+  'process.run': {
+    params: { program: string; args: string[]; cwd: string; timeoutMs?: number; runId?: string };
+    result: HostProcessResult;
+  };
+  'process.cancel': { params: { runId: string }; result: null };
   'event.emit': { params: { event: string; payload: unknown }; result: null };
   'secrets.set': { params: { name: string; value: string }; result: null };
   'secrets.get': { params: { name: string }; result: string | null };
   'secrets.delete': { params: { name: string }; result: null };
+  /** Asks the update endpoint; null when nothing newer is offered. */
+  'updater.check': { params: Record<string, never>; result: HostUpdate | null };
+  /**
+   * Downloads, verifies and installs the release an earlier check offered as `version` (never
+   * another); progress arrives as the host event "updater-progress".
+   */
+  'updater.downloadAndInstall': { params: { version: string }; result: null };
+  /** Closes the window as the user would (pending saves are written), then starts the app anew. */
+  'updater.relaunch': { params: Record<string, never>; result: null };
 }
 
 export type HostMethod = keyof HostMethods;

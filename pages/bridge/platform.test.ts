@@ -22,6 +22,22 @@ describe('in a browser', () => {
     expect(`${getApiBaseUrl()}/api/auth/github`).toBe('/api/auth/github');
   });
 
+  it('is not fooled by an element named like the bridge (DOM clobbering)', () => {
+    // Browsers show named elements as properties behind the window; jsdom does not, so the
+    // named property is made here the way browsers make it.
+    const behindWindow = Object.getPrototypeOf(window) as object;
+    document.body.innerHTML = '<img id="__scrivloHost">';
+    Object.defineProperty(behindWindow, '__scrivloHost', { configurable: true, get: () => document.getElementById('__scrivloHost') });
+    try {
+      expect((window as unknown as Record<string, unknown>).__scrivloHost).toBeTruthy();
+      expect(isDesktop()).toBe(false);
+      expect(getApiBaseUrl()).toBe('');
+    } finally {
+      delete (behindWindow as Record<string, unknown>).__scrivloHost;
+      document.body.innerHTML = '';
+    }
+  });
+
   it('gives one browser adapter for every call', () => {
     const adapter = getPlatformFsAdapter();
     expect(adapter).toBeInstanceOf(BrowserFsAdapter);

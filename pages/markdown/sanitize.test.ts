@@ -81,4 +81,18 @@ describe('sanitizeHtml', () => {
   it('keeps the text of what it removes around', () => {
     expect(parse(sanitizeHtml('<p>before<script>alert(1)</script> after <b onclick="x()">bold</b></p>')).textContent).toBe('before after bold');
   });
+
+  it('drops ids and names that would shadow the page\'s globals, keeping ordinary anchors', () => {
+    const body = parse(
+      sanitizeHtml(
+        '<img id="__scrivloHost" src="a.png"><a name="__scrivloHost">x</a><p id="location">l</p>' +
+          '<form id="alert"></form><h2 id="section-1">S</h2><a href="#fn-1" id="fnref-1">1</a>',
+      ),
+    );
+    expect(Array.from(body.querySelectorAll('[id], [name]')).map((el) => el.id || el.getAttribute('name'))).toEqual([
+      'section-1',
+      'fnref-1',
+    ]);
+    expect(body.querySelector('img')?.getAttribute('src')).toBe('a.png');
+  });
 });

@@ -9,6 +9,7 @@
  * sheet, which is removed here.
  */
 import DOMPurify, { type Config } from 'dompurify';
+import { HOST_OBJECT_NAME } from '../bridge/hostProtocol';
 
 /** Attributes of the editor vocabulary (all `data-*` are kept; listed for the record). */
 export const EDITOR_ATTRIBUTES = [
@@ -31,6 +32,15 @@ const CONFIG: Config = {
 
 const URL_ATTRIBUTES = ['src', 'href', 'xlink:href', 'poster', 'srcset', 'background'];
 
+/**
+ * An `id` or `name` that would shadow a global of the page (DOM clobbering): the desktop
+ * bridge's name, names of the window's own properties, and any "__" name a script may test for.
+ * DOMPurify's SANITIZE_DOM covers only document and form properties.
+ */
+function clobbers(value: string): boolean {
+  return value === HOST_OBJECT_NAME || value.startsWith('__') || value in window;
+}
+
 function isDataUrl(value: string): boolean {
   // Browsers ignore leading whitespace and control characters in addresses.
   return /^[\u0000-\u0020]*data:/i.test(value);
@@ -45,6 +55,9 @@ let purifier: ReturnType<typeof DOMPurify> | undefined;
 function createPurifier(): ReturnType<typeof DOMPurify> {
   // A private instance, so our hooks do not change DOMPurify for other modules.
   const instance = DOMPurify(window);
+  instance.addHook('uponSanitizeAttribute', (_node, data) => {
+    if ((data.attrName === 'id' || data.attrName === 'name') && clobbers(data.attrValue.trim())) data.keepAttr = false;
+  });
   instance.addHook('afterSanitizeAttributes', (node) => {
     const el = node as Element;
     if (!el.getAttribute) return;

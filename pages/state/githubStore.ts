@@ -19,6 +19,8 @@ export interface GitHubData {
   repos: GitHubRepo[];
   selectedRepo: GitHubRepoRef | null;
   selectedBranch: string;
+  /** Where GitHub REST calls go: GitHub's own API, or a self-hosted GitHub's. */
+  apiBaseUrl: string;
 }
 
 export interface GitHubActions {
@@ -27,6 +29,7 @@ export interface GitHubActions {
   setRepos: (repos: GitHubRepo[]) => void;
   selectRepo: (owner: string, name: string) => void;
   selectBranch: (branch: string) => void;
+  setApiBaseUrl: (url: string) => void;
   /** Every field back to its default (the token is removed from the credential store too). */
   clearAuth: () => void;
 }
@@ -40,6 +43,7 @@ export const GITHUB_DEFAULTS: GitHubData = {
   repos: [],
   selectedRepo: null,
   selectedBranch: 'main',
+  apiBaseUrl: 'https://api.github.com',
 };
 
 const readRepoRef = shape<GitHubRepoRef>({ owner: readString, name: readString });
@@ -55,6 +59,7 @@ export const GITHUB_DOCUMENT: PersistedDocument<GitHubData> = {
     repos: listOf(shape<GitHubRepo>({ owner: readString, name: readString, private: readBoolean })),
     selectedRepo: nullable(readRepoRef),
     selectedBranch: readString,
+    apiBaseUrl: readString,
   },
   secrets: { token: 'GitHub token' },
 };
@@ -67,7 +72,9 @@ export function createGitHubStore(env?: PersistEnv) {
     setRepos: (repos) => set({ repos }),
     selectRepo: (owner, name) => set({ selectedRepo: { owner, name } }),
     selectBranch: (selectedBranch) => set({ selectedBranch }),
-    clearAuth: () => set({ ...GITHUB_DEFAULTS }),
+    setApiBaseUrl: (apiBaseUrl) => set({ apiBaseUrl }),
+    // The API address is a setting, not part of the account: it stays.
+    clearAuth: () => set((s) => ({ ...GITHUB_DEFAULTS, apiBaseUrl: s.apiBaseUrl })),
   }));
   return withPersistence(store, GITHUB_DOCUMENT, env);
 }

@@ -6,10 +6,7 @@ import { fullPath } from './vaultPaths';
 
 /** Listings in flight at once; each is a round trip to the host or the browser. */
 const LIST_CONCURRENCY = 8;
-/**
- * Deeper than any real vault. A host that follows symbolic links could otherwise walk a link
- * that points back up the tree until the path is too long.
- */
+/** Deeper than any real vault; a bound should an adapter ever lead into a loop. */
 const MAX_DEPTH = 48;
 
 interface WalkRules {
@@ -56,7 +53,8 @@ async function walk(fs: FsAdapter, root: string, rules: WalkRules): Promise<Walk
     for (const entry of entries) {
       const path = relative ? `${relative}/${entry.name}` : entry.name;
       if (!entry.isDirectory) {
-        if (rules.file(entry.name)) parts.push({ path, isDirectory: false });
+        // A link, pipe or device named like a note is not one.
+        if (entry.isFile !== false && rules.file(entry.name)) parts.push({ path, isDirectory: false });
       } else if (rules.directory(entry.name)) {
         if (depth >= MAX_DEPTH) {
           console.warn(`Skipped folder nested too deeply (a link that loops?): ${path}`);

@@ -155,16 +155,10 @@ describe('first start in a browser', () => {
 });
 
 describe('after a reload', () => {
-  it('skips onboarding and asks for the folder again, since the browser dropped access', async () => {
+  it('skips onboarding and opens the kept folder again', async () => {
     await page.reload();
-    await page.getByRole('heading', { name: 'Could not open vault' }).waitFor();
-    expect(await page.getByText('Welcome!').count()).toBe(0);
-    expect(await page.locator('.vault-screen__message').textContent()).toBe(
-      'Scrivlo no longer has access to the folder "vault". Choose it again to continue.',
-    );
-    await shoot('reload-choose-folder');
-    await page.getByRole('button', { name: 'Choose Folder Again' }).click();
     await page.locator('[data-screen="main-screen"]').waitFor();
+    expect(await page.getByText('Welcome!').count()).toBe(0);
     await expect.poll(noteTitles).toEqual(['Pinned: Ideas', 'Welcome', 'Untitled', 'Meeting']);
   });
 

@@ -327,8 +327,6 @@ describe('narrow windows', () => {
 describe('after a restart', () => {
   it('opens the same vault again with no note open', async () => {
     await page.reload();
-    // A browser gives the folder back only when the user picks it again.
-    await page.getByRole('button', { name: 'Choose Folder Again' }).click();
     await page.locator('[data-screen="main-screen"]').waitFor();
     await expect.poll(() => page.getByText('No note selected').isVisible()).toBe(true);
     await expect.poll(async () => (await listTitles()).length).toBe(6);

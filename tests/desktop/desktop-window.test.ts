@@ -119,8 +119,12 @@ describe('desktop window', () => {
 
   });
 
-  it('reads and writes a vault through the file-system service', async () => {
+  it('reads and writes a vault through the file-system service once the user picked it', async () => {
     const vaultJson = join(vault, '.scrivlo', 'vault.json');
+    expect(await invoke(session, 'fs.exists', { path: vaultJson })).toEqual({
+      error: expect.stringContaining('is not inside a vault folder opened in Scrivlo'),
+    });
+    expect(await ok(session, 'dialog.open', { directory: true, multiple: false, title: 'Choose vault location' })).toBe(vault);
     expect(await ok(session, 'fs.exists', { path: vaultJson })).toBe(true);
     expect(JSON.parse(await ok<string>(session, 'fs.readTextFile', { path: vaultJson }))).toEqual({
       name: 'My Vault',
@@ -215,33 +219,38 @@ describe('desktop window', () => {
     expect(payload).toEqual({ paths: [handedOver] });
   });
 
-  it('gives the bridge only to the top-level page of the app', async () => {
-    const result = await session.execute<{ blank: string; data: { host: string; attempt: string }; forged: string }>(`
-      const frame = (src) => new Promise((resolve) => {
+  it('gives the bridge only to the top-level page of the app, and loads no foreign frame', async () => {
+    const result = await session.execute<{ blank: string; data: unknown; forged: string }>(`
+      const frame = (src) => {
         const iframe = document.createElement('iframe');
-        iframe.onload = () => resolve(iframe);
         iframe.src = src;
         document.body.appendChild(iframe);
+        return iframe;
+      };
+      const blank = frame('about:blank');
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      // A frame of another origin would report what it can reach, including a request of its
+      // own straight to the native message handler; it must never run at all.
+      const reported = new Promise((resolve) => {
+        window.addEventListener('message', (e) => resolve(e.data), { once: true });
+        setTimeout(() => resolve('never ran'), 1500);
       });
-      const blank = await frame('about:blank');
-      // A frame of another origin reports what it can reach, including a request of its own
-      // straight to the native message handler.
-      const reported = new Promise((resolve) => window.addEventListener('message', (e) => resolve(e.data), { once: true }));
       const html = '<script>' +
         'const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.host;' +
         'const attempt = channel ? channel.postMessage(JSON.stringify({ id: 1, method: "fs.exists", params: { path: "/" } }))' +
         '  .then(() => "answered", (e) => "refused: " + e.message) : Promise.resolve("no handler");' +
         'attempt.then((attempt) => parent.postMessage({ host: typeof window.__scrivloHost, attempt }, "*"));' +
         '</' + 'script>';
-      await frame('data:text/html,' + encodeURIComponent(html));
+      const foreign = frame('data:text/html,' + encodeURIComponent(html));
       const data = await reported;
+      foreign.remove();
+      blank.remove();
       const forged = await window.webkit.messageHandlers.host
         .postMessage(JSON.stringify({ id: 2, method: 'fs.exists', params: { path: '/' } }))
         .then(() => 'answered', (e) => 'refused: ' + e.message);
-      return { blank: typeof blank.contentWindow.__scrivloHost, data, forged };`);
+      return { blank: typeof blank.contentWindow?.__scrivloHost, data, forged };`);
     expect(result.blank).toBe('undefined');
-    expect(result.data.host).toBe('undefined');
-    expect(result.data.attempt).toMatch(/^(refused: .*only available to Scrivlo's own pages|no handler)$/);
+    expect(result.data).toBe('never ran');
     expect(result.forged).toMatch(/^refused: .*only available to Scrivlo's own pages/);
   });
 
@@ -288,6 +297,7 @@ describe('closing the desktop window', () => {
       XDG_CACHE_HOME: profile.dirs.cache,
       XDG_CONFIG_HOME: profile.dirs.config,
       MESA_SHADER_CACHE_DISABLE: 'true',
+      SCRIVLO_TEST_PICK_FOLDER: root,
     });
   });
 
@@ -302,6 +312,7 @@ describe('closing the desktop window', () => {
     expect(pid).toBeDefined();
     try {
       await waitForApp(session);
+      await ok(session, 'dialog.open', { directory: true, multiple: false, title: 'Choose vault location' });
       const saved = join(root, 'flushed.md');
       await session.execute(
         `window.__scrivloHost.setCloseHandler(async () => {

@@ -114,10 +114,8 @@ export class MemoryFsAdapter implements FsAdapter {
     this.parentDirectory(target);
     if (source.directory && !this.options.movesDirectories) throw new Error(`Cannot move a directory: ${from}`);
     const sameEntry = this.key(source.path) === this.key(target);
-    if (!sameEntry && this.nodes.has(this.key(target))) {
-      const existing = this.nodes.get(this.key(target))!;
-      if (existing.directory || source.directory) throw new Error(`EEXIST: ${to}`);
-    }
+    // Like the real adapters, a move never replaces what is there.
+    if (!sameEntry && this.nodes.has(this.key(target))) throw new Error(`Failed to rename ${from} to ${to}: ${to} already exists`);
     const moved = [...this.nodes.values()].filter((n) => n.path === source.path || n.path.startsWith(`${source.path}/`));
     for (const node of moved) this.nodes.delete(this.key(node.path));
     for (const node of moved) {
@@ -186,6 +184,24 @@ export class MemoryFsAdapter implements FsAdapter {
     return this.pickerAnswer;
   }
 
+  /**
+   * Changes made from now on until `overflow` are not reported, as when the system's event
+   * queue overflows; `overflow` then reports the lost changes as a "modify" of each watched root.
+   */
+  loseEvents(): void {
+    this.losing = true;
+  }
+
+  overflow(): void {
+    this.losing = false;
+    for (const watcher of this.watchers) {
+      watcher.queue.length = 0;
+      this.report({ type: 'modify', path: watcher.root });
+    }
+  }
+
+  private losing = false;
+
   /** Number of watches running. */
   get watchCount(): number {
     return this.watchers.size;
@@ -249,6 +265,7 @@ export class MemoryFsAdapter implements FsAdapter {
   }
 
   private report(event: FsEvent): void {
+    if (this.losing) return;
     for (const watcher of this.watchers) {
       if (event.path !== watcher.root && !event.path.startsWith(`${watcher.root}/`)) continue;
       watcher.queue.push(event);

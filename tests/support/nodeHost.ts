@@ -102,14 +102,14 @@ export class NodeHost implements HostBridge {
       case 'app.info':
         return { name: 'Scrivlo', version: '0.0.186', identifier: 'com.scrivlo.desktop', platform: process.platform };
       case 'fs.readTextFile':
-        return fs.readFile(absolute(p.path), 'utf8');
+        return readRegularFile(absolute(p.path), 'utf8');
       case 'fs.readTextFiles': {
         if (!Array.isArray(p.paths)) throw new Error('Invalid params for fs.readTextFiles: "paths" must be an array of absolute paths');
         if (p.paths.length > 1000) throw new Error('Invalid params for fs.readTextFiles: "paths" must hold at most 1000 paths');
         const paths = p.paths.map(absolute);
         return Promise.all(
           paths.map((path) =>
-            fs.readFile(path, 'utf8').then(
+            readRegularFile(path, 'utf8').then(
               (text) => ({ path, text }),
               (error: Error) => ({ path, error: error.message }),
             ),
@@ -117,7 +117,7 @@ export class NodeHost implements HostBridge {
         );
       }
       case 'fs.readFile':
-        return (await fs.readFile(absolute(p.path))).toString('base64');
+        return (await readRegularFile(absolute(p.path))).toString('base64');
       case 'fs.writeTextFile':
         return fs.writeFile(absolute(p.path), String(p.contents), 'utf8');
       case 'fs.writeFile':
@@ -125,8 +125,9 @@ export class NodeHost implements HostBridge {
       case 'fs.mkdir':
         return fs.mkdir(absolute(p.path), { recursive: Boolean(p.recursive) });
       case 'fs.readDir': {
+        // What each entry is itself: links are neither files nor folders, as the host lists them.
         const entries = await fs.readdir(absolute(p.path), { withFileTypes: true });
-        return entries.map((e) => ({ name: e.name, isDirectory: e.isDirectory(), isFile: e.isFile() }));
+        return entries.map((e) => ({ name: e.name, isDirectory: e.isDirectory(), isFile: e.isFile(), isSymlink: e.isSymbolicLink() }));
       }
       case 'fs.readTree': {
         const maxDepth = p.maxDepth as number;
@@ -134,7 +135,7 @@ export class NodeHost implements HostBridge {
         const root = absolute(p.path);
         const skip = new Set(p.skipNames as string[]);
         const folders: unknown[] = [];
-        // Links are followed, as the host does.
+        // Links are listed, never descended, as the host does.
         const list = async (relative: string, depth: number): Promise<void> => {
           let names: string[];
           try {
@@ -146,8 +147,8 @@ export class NodeHost implements HostBridge {
           }
           const entries = await Promise.all(
             names.map(async (name) => {
-              const s = await fs.stat(`${relative ? `${root}/${relative}` : root}/${name}`).catch(() => null);
-              return { name, isDirectory: s?.isDirectory() ?? false, isFile: s?.isFile() ?? false };
+              const s = await fs.lstat(`${relative ? `${root}/${relative}` : root}/${name}`).catch(() => null);
+              return { name, isDirectory: s?.isDirectory() ?? false, isFile: s?.isFile() ?? false, isSymlink: s?.isSymbolicLink() ?? false };
             }),
           );
           folders.push({ path: relative, entries });
@@ -160,8 +161,15 @@ export class NodeHost implements HostBridge {
         await list('', 0);
         return folders;
       }
-      case 'fs.rename':
-        return fs.rename(absolute(p.from), absolute(p.to));
+      case 'fs.rename': {
+        const from = absolute(p.from);
+        const to = absolute(p.to);
+        // The host never replaces unless asked (the check here is not atomic; the host's is).
+        if (!p.replace && from !== to && (await fs.lstat(to).then(() => true, () => false))) {
+          throw new Error(`Failed to rename ${from} to ${to}: ${to} already exists`);
+        }
+        return fs.rename(from, to);
+      }
       case 'fs.remove': {
         const path = absolute(p.path);
         if (p.recursive) return fs.rm(path, { recursive: true });
@@ -279,6 +287,14 @@ export class NodeHost implements HostBridge {
     active.watcher.close();
     this.watches.delete(id);
   }
+}
+
+/** Reads a regular file only, as the host does: a pipe or a device named like a note is refused. */
+async function readRegularFile(path: string): Promise<Buffer>;
+async function readRegularFile(path: string, encoding: 'utf8'): Promise<string>;
+async function readRegularFile(path: string, encoding?: 'utf8'): Promise<Buffer | string> {
+  if (!(await fs.stat(path)).isFile()) throw new Error(`Failed to read ${path}: not a regular file`);
+  return encoding ? fs.readFile(path, encoding) : fs.readFile(path);
 }
 
 /** The real host takes absolute paths only; a relative one would land in the test runner's folder. */

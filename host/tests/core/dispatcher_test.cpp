@@ -14,6 +14,8 @@ using nlohmann::json;
 
 class dispatcher_test : public ::testing::Test {
  protected:
+  dispatcher_test() { bridge.grant(dir.path(), false); }
+
   // Sends raw request text and pumps the fake UI loop until the one reply arrives.
   json send(std::string_view text) {
     std::vector<std::string> replies;
@@ -133,9 +135,9 @@ TEST_F(dispatcher_test, file_operations_round_trip) {
 
   json entries = ok("fs.readDir", {{"path", vault}});
   EXPECT_EQ(entries, json::parse(R"([
-    {"name":".scrivlo","isDirectory":true,"isFile":false},
-    {"name":"img.png","isDirectory":false,"isFile":true},
-    {"name":"moved.png","isDirectory":false,"isFile":true}])"));
+    {"name":".scrivlo","isDirectory":true,"isFile":false,"isSymlink":false},
+    {"name":"img.png","isDirectory":false,"isFile":true,"isSymlink":false},
+    {"name":"moved.png","isDirectory":false,"isFile":true,"isSymlink":false}])"));
 
   json stat = ok("fs.stat", {{"path", vault + "/img.png"}});
   EXPECT_EQ(stat["size"], 7);
@@ -205,16 +207,16 @@ TEST_F(dispatcher_test, lists_a_whole_tree_in_one_call) {
     for (const auto& folder : tree) paths.push_back(folder["path"]);
     return std::pair{paths, tree};
   };
-  // Depth first, sub-folders in name order; the link that loops ends at the depth limit.
+  // Depth first, sub-folders in name order; the link that loops is listed, never descended.
   auto [paths, tree] = folders(true, 2);
-  EXPECT_EQ(paths, (std::vector<std::string>{"", "a", "a/deep", "loop", "loop/a", "loop/loop"}));
+  EXPECT_EQ(paths, (std::vector<std::string>{"", "a", "a/deep"}));
   EXPECT_EQ(tree[0]["entries"],
-            json::parse(R"([{"name":".git","isDirectory":true,"isFile":false},
-                            {"name":"a","isDirectory":true,"isFile":false},
-                            {"name":"b.md","isDirectory":false,"isFile":true},
-                            {"name":"loop","isDirectory":true,"isFile":false},
-                            {"name":"node_modules","isDirectory":true,"isFile":false}])"));
-  EXPECT_EQ(folders(false, 1).first, (std::vector<std::string>{"", ".git", "a", "loop"}));
+            json::parse(R"([{"name":".git","isDirectory":true,"isFile":false,"isSymlink":false},
+                            {"name":"a","isDirectory":true,"isFile":false,"isSymlink":false},
+                            {"name":"b.md","isDirectory":false,"isFile":true,"isSymlink":false},
+                            {"name":"loop","isDirectory":false,"isFile":false,"isSymlink":true},
+                            {"name":"node_modules","isDirectory":true,"isFile":false,"isSymlink":false}])"));
+  EXPECT_EQ(folders(false, 1).first, (std::vector<std::string>{"", ".git", "a"}));
   EXPECT_EQ(folders(true, 0).first, (std::vector<std::string>{""}));
 
   EXPECT_EQ(error_message("fs.readTree", {{"path", vault + "/gone"},
@@ -317,11 +319,16 @@ TEST_F(dispatcher_test, watch_events_reach_the_page_as_fs_watch) {
 
 TEST_F(dispatcher_test, output_that_is_not_utf8_still_makes_a_reply) {
   test::write_bytes(dir / "latin1.md", "caf\xE9\n");
+  ASSERT_EQ(std::system(("cd '" + dir.path() +
+                         "' && git init -q && git add latin1.md && git -c user.name=T "
+                         "-c user.email=t@example.com commit -qm latin1")
+                            .c_str()),
+            0);
   json out = ok("process.run", {{"program", "git"},
-                                {"args", {"diff", "--no-index", "/dev/null", dir / "latin1.md"}},
+                                {"args", {"show", "HEAD:latin1.md"}},
                                 {"cwd", dir.path()}});
-  EXPECT_EQ(out["code"], 1);
-  EXPECT_NE(out["stdout"].get<std::string>().find("+caf\uFFFD"), std::string::npos) << out.dump();
+  EXPECT_EQ(out["code"], 0);
+  EXPECT_EQ(out["stdout"], "caf\uFFFD\n") << out.dump();
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(fs_ops_test, makes_directories) {
   EXPECT_FALSE(fs_ops::make_directory(dir / "file/sub", true));
 }
 
-TEST_F(fs_ops_test, reads_directories_following_links_for_the_type) {
+TEST_F(fs_ops_test, reads_directories_reporting_links_as_links) {
   fs::create_directories(dir / "b");
   fs::create_directories(dir / ".scrivlo");
   write_bytes(dir / "Z.md", "z");
@@ -112,11 +112,12 @@ TEST_F(fs_ops_test, reads_directories_following_links_for_the_type) {
   fs::create_symlink(dir / "gone", dir / "dangling");
   auto entries = fs_ops::read_directory(dir.path());
   ASSERT_TRUE(entries);
-  std::vector<std::tuple<std::string, bool, bool>> got;
-  for (const auto& e : *entries) got.emplace_back(e.name, e.is_directory, e.is_file);
-  std::vector<std::tuple<std::string, bool, bool>> expected = {
-      {".scrivlo", true, false}, {"Z.md", false, true},      {"a.md", false, true},
-      {"b", true, false},        {"dangling", false, false}, {"linked-dir", true, false}};
+  std::vector<std::tuple<std::string, bool, bool, bool>> got;
+  for (const auto& e : *entries) got.emplace_back(e.name, e.is_directory, e.is_file, e.is_symlink);
+  std::vector<std::tuple<std::string, bool, bool, bool>> expected = {
+      {".scrivlo", true, false, false}, {"Z.md", false, true, false},
+      {"a.md", false, true, false},     {"b", true, false, false},
+      {"dangling", false, false, true}, {"linked-dir", false, false, true}};
   EXPECT_EQ(got, expected);
 
   auto r = fs_ops::read_directory(dir / "Z.md");

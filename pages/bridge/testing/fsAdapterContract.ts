@@ -160,3 +160,21 @@ export const FS_CONTRACT: FsContractCase[] = [
     expected: { afterFile: false, d: false, remaining: ['keep.md'] },
   },
 ];
+
+/**
+ * A move never replaces what is at its target (a file written there meanwhile survives). Kept
+ * apart from the table until every adapter follows it (the GitHub adapter does not yet).
+ */
+export const MOVE_NEVER_REPLACES: FsContractCase = {
+    name: 'never moves a file onto one that exists',
+    async run(fs, base) {
+      await fs.writeFile(`${base}/a.md`, 'a');
+      await fs.writeFile(`${base}/b.md`, 'b, written meanwhile');
+      const error = await fs.moveFile(`${base}/a.md`, `${base}/b.md`).then(() => null, (e: Error) => e.message);
+      return {
+        refused: error !== null && error.endsWith('already exists'),
+        kept: [await fs.readFile(`${base}/a.md`), await fs.readFile(`${base}/b.md`)],
+      };
+    },
+    expected: { refused: true, kept: ['a', 'b, written meanwhile'] },
+  };

@@ -3,7 +3,6 @@ import { useUIStore } from '../../state/uiStore';
 import { useNoteStore } from '../../workspace/notes/noteStore';
 import { NoteEditor } from './NoteEditor';
 import type { EditorScreenSlots } from './slots';
-import { useUnsavedEditsReplay } from './useUnsavedEditsReplay';
 import { LockIcon } from '../../shell/icons';
 import './editorScreen.css';
 
@@ -26,7 +25,6 @@ const NO_SLOTS: EditorScreenSlots = {};
 export function EditorScreen({ slots = NO_SLOTS, locked = false, onUnlock, versionPreviewHtml, diffView }: EditorScreenProps) {
   const activeNoteId = useNoteStore((s) => s.activeNoteId);
   const selectedFolder = useUIStore((s) => s.selectedFolderId);
-  useUnsavedEditsReplay();
 
   let standIn: ReactNode = null;
   if (activeNoteId === null) {

@@ -1,61 +1,44 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { clearUnsavedEdit, replayUnsavedEdits, stashUnsavedEdit, UNSAVED_EDITS_KEY } from './unsavedEdits';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { MemoryFsAdapter } from '../../../tests/support/memoryFsAdapter';
+import { openVault, resetStorage } from '../../storage/activeStorage';
+import { readParkedEdits, setParkingVault } from '../../storage/vaults/parkedEdits';
+import { clearUnsavedEdit, stashUnsavedEdit } from './unsavedEdits';
 
 const at = (iso: string) => new Date(iso);
 
-beforeEach(() => {
-  localStorage.clear();
-  vi.spyOn(console, 'error').mockImplementation(() => undefined);
-});
-
+beforeEach(() => localStorage.clear());
 afterEach(() => {
-  vi.restoreAllMocks();
+  resetStorage();
+  setParkingVault(null);
 });
 
-describe('edits put aside at page close', () => {
-  it('writes an edit put aside for a note of the open vault, then forgets it', async () => {
-    stashUnsavedEdit('a', { title: 'A', content: '<p>late</p>' }, localStorage, at('2025-01-10T12:00:01.000Z'));
-    const save = vi.fn(async () => undefined);
-    const written = await replayUnsavedEdits({ notes: [{ id: 'a', updatedAt: '2025-01-10T12:00:00.000Z' }], save });
-    expect(written).toEqual(['a']);
-    expect(save).toHaveBeenCalledWith('a', { title: 'A', content: '<p>late</p>' });
-    expect(localStorage.getItem(UNSAVED_EDITS_KEY)).toBeNull();
+describe('parking the edit still waiting at page close', () => {
+  it('records the open vault and the note file with the id, so the edit outlives a new id', async () => {
+    const fs = new MemoryFsAdapter();
+    fs.seed({ '/vault/Work/plan.md': '# Plan\n\nDraft.\n' });
+    const provider = await openVault(fs, '/vault');
+    setParkingVault('v1');
+    const id = provider.getNotes()[0].id;
+    stashUnsavedEdit(id, { title: 'Plan', content: '<p>Draft, longer.</p>' }, localStorage, at('2025-01-10T12:00:01.000Z'));
+    expect(readParkedEdits(localStorage)).toEqual([
+      { vaultId: 'v1', path: 'Work/plan.md', noteId: id, values: { title: 'Plan', content: '<p>Draft, longer.</p>' }, parkedAt: '2025-01-10T12:00:01.000Z' },
+    ]);
   });
 
-  it('drops an edit whose note changed after it was put aside, and keeps one of another vault', async () => {
-    stashUnsavedEdit('a', { content: 'old' }, localStorage, at('2025-01-10T12:00:00.000Z'));
-    stashUnsavedEdit('elsewhere', { content: 'x' }, localStorage, at('2025-01-10T12:00:00.000Z'));
-    const save = vi.fn(async () => undefined);
-    const written = await replayUnsavedEdits({ notes: [{ id: 'a', updatedAt: '2025-01-10T12:05:00.000Z' }], save });
-    expect(written).toEqual([]);
-    expect(save).not.toHaveBeenCalled();
-    expect(Object.keys(JSON.parse(localStorage.getItem(UNSAVED_EDITS_KEY)!))).toEqual(['elsewhere']);
-  });
-
-  it('keeps an edit whose write failed', async () => {
-    stashUnsavedEdit('a', { content: 'x' }, localStorage, at('2025-01-10T12:00:01.000Z'));
-    const written = await replayUnsavedEdits({
-      notes: [{ id: 'a', updatedAt: '2025-01-10T12:00:00.000Z' }],
-      save: async () => {
-        throw new Error('read-only');
-      },
-    });
-    expect(written).toEqual([]);
-    expect(localStorage.getItem(UNSAVED_EDITS_KEY)).toContain('"a"');
-  });
-
-  it('clears an edit once saved, but not a newer one put aside meanwhile', () => {
+  it('keeps one edit per note, and a newer edit when an older save ends', () => {
+    stashUnsavedEdit('a', { content: 'first' }, localStorage, at('2025-01-10T12:00:01.000Z'));
     stashUnsavedEdit('a', { content: 'newer' }, localStorage, at('2025-01-10T12:00:05.000Z'));
+    stashUnsavedEdit('b', { content: 'other note' }, localStorage, at('2025-01-10T12:00:05.000Z'));
     clearUnsavedEdit('a', localStorage, at('2025-01-10T12:00:01.000Z'));
-    expect(localStorage.getItem(UNSAVED_EDITS_KEY)).toContain('newer');
+    expect(readParkedEdits(localStorage).map((edit) => edit.values.content)).toEqual(['newer', 'other note']);
     clearUnsavedEdit('a', localStorage, at('2025-01-10T12:00:05.000Z'));
-    expect(localStorage.getItem(UNSAVED_EDITS_KEY)).toBeNull();
+    expect(readParkedEdits(localStorage).map((edit) => edit.noteId)).toEqual(['b']);
   });
 
-  it('survives a damaged record', async () => {
-    localStorage.setItem(UNSAVED_EDITS_KEY, '{not json');
-    await expect(replayUnsavedEdits({ notes: [], save: async () => undefined })).resolves.toEqual([]);
+  it('survives a damaged record', () => {
+    localStorage.setItem('scrivlo-unsaved-edits', '{not json');
+    expect(readParkedEdits(localStorage)).toEqual([]);
     stashUnsavedEdit('a', { content: 'x' });
-    expect(localStorage.getItem(UNSAVED_EDITS_KEY)).toContain('"a"');
+    expect(readParkedEdits(localStorage).map((edit) => edit.noteId)).toEqual(['a']);
   });
 });

@@ -3,7 +3,6 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from
 import { startFakeGitHub, type FakeGitHub } from '../../../tests/support/fakeGitHub';
 import { useGitHubStore } from '../../state/githubStore';
 import { AddVaultDialog } from './AddVaultDialog';
-import { TEST_GITHUB_API_URL_KEY } from './github/githubApiBase';
 import { button, click, press, renderInto, resetVaultStores, submit, text, typeInto, waitFor } from './testing/dom';
 import { selectActiveVault, useVaultStore } from './vaultStore';
 
@@ -30,7 +29,7 @@ beforeAll(async () => {
 afterAll(() => github.close());
 beforeEach(() => {
   resetVaultStores();
-  localStorage.setItem(TEST_GITHUB_API_URL_KEY, github.url);
+  useGitHubStore.getState().setApiBaseUrl(github.url);
 });
 afterEach(() => {
   view?.unmount();

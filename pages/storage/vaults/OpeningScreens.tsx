@@ -1,7 +1,6 @@
 import type { Vault } from '../../state/persistedDocuments';
 import type { IndexProgress } from '../fileSystemProvider';
 import { ErrorCircleIcon } from '../../shell/icons';
-import { GITHUB_VAULTS_UNAVAILABLE } from './openerDeps';
 import { VaultKindIcon } from './vaultIcons';
 import { VaultSwitcher } from './VaultSwitcher';
 
@@ -58,8 +57,6 @@ interface VaultOpenErrorProps {
 /** Why the active vault could not be opened, and the ways on from there. */
 export function VaultOpenError({ vault, storageType, error, needsFolderAccess, onRetry, onChooseFolder }: VaultOpenErrorProps) {
   const github = storageType === 'github';
-  // Nothing to check or retry while this version cannot open GitHub vaults at all.
-  const unavailable = error === GITHUB_VAULTS_UNAVAILABLE;
   return (
     <main className="vault-screen" data-screen="vault-error">
       <div className="vault-screen__card" role="alert">
@@ -74,7 +71,7 @@ export function VaultOpenError({ vault, storageType, error, needsFolderAccess, o
           </p>
         )}
         <p className="vault-screen__message">{error}</p>
-        {!needsFolderAccess && !unavailable && (
+        {!needsFolderAccess && (
           <p className="vault-screen__hint">
             {github
               ? 'Check your GitHub token and repository settings.'
@@ -86,7 +83,7 @@ export function VaultOpenError({ vault, storageType, error, needsFolderAccess, o
             <button type="button" className="btn btn--primary" onClick={onChooseFolder} autoFocus>
               Choose Folder Again
             </button>
-          ) : unavailable ? null : (
+          ) : (
             <button type="button" className="btn btn--primary" onClick={onRetry}>
               Try Again
             </button>

@@ -1,6 +1,8 @@
 import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { startFakeGitHub } from '../../../tests/support/fakeGitHub';
 import { useGitHubStore } from '../../state/githubStore';
+import { getGitHubAdapter, getStorageProvider, resetStorage } from '../activeStorage';
 import { useSettingsStore } from '../../state/settingsStore';
 import type { Vault } from '../../state/persistedDocuments';
 import { button, click, maybeButton, renderInto, resetVaultStores, text, waitFor } from './testing/dom';
@@ -130,15 +132,28 @@ describe('waiting and error screens', () => {
     expect(mainShown()).toBe(true);
   });
 
-  it('says clearly that GitHub vaults cannot be opened yet in this version', async () => {
-    useGitHubStore.getState().setToken('ghp_x');
-    withVault({ name: 'ada/notes', storageType: 'github', githubRepo: { owner: 'ada', name: 'notes' } });
-    mount();
-    await waitFor(() => expect(text()).toContain('GitHub vaults are not available yet in this version.'));
-    expect(text()).toContain('Could not connect to GitHub');
-    expect(text()).not.toContain('Check your GitHub token');
-    expect(maybeButton('Try Again')).toBeUndefined();
-  });
+  it('opens a GitHub vault from the repository, and shows GitHub\'s refusal of a token with a way to retry', async () => {
+    const github = await startFakeGitHub({ tokens: ['ghp_good'], login: 'ada' });
+    try {
+      github.addRepo({ name: 'notes' });
+      github.commitFiles('notes', { 'Ideas.md': '# Ideas\n' });
+      useGitHubStore.setState({ token: 'ghp_bad', apiBaseUrl: github.url });
+      withVault({ name: 'ada/notes', storageType: 'github', githubRepo: { owner: 'ada', name: 'notes' } });
+      mount();
+      await waitFor(() => expect(text()).toContain('Bad credentials (401)'), 10_000);
+      expect(text()).toContain('Could not connect to GitHub');
+      expect(text()).toContain('Check your GitHub token and repository settings.');
+
+      useGitHubStore.getState().setToken('ghp_good');
+      click(button('Try Again'));
+      await waitFor(() => expect(mainShown()).toBe(true), 10_000);
+      expect(getGitHubAdapter()?.currentBranch).toBe('main');
+      expect(getStorageProvider().getNotes()).toEqual([expect.objectContaining({ title: 'Ideas' })]);
+    } finally {
+      await resetStorage();
+      await github.close();
+    }
+  }, 30_000);
 
   it('asks for the folder again when the browser lost access, and opens the chosen one', async () => {
     const id = withVault({ name: 'notes', storageType: 'filesystem', vaultPath: 'notes' });
@@ -152,6 +167,31 @@ describe('waiting and error screens', () => {
     await waitFor(() => expect(pending).toHaveLength(2));
     expect(pending[1].path).toBe('notes-moved');
     expect(useVaultStore.getState().vaults.find((v) => v.id === id)?.vaultPath).toBe('notes-moved');
+    await settle(pending[1], 'resolve');
+    expect(mainShown()).toBe(true);
+  });
+});
+
+describe('a kept folder the browser asks about', () => {
+  it('offers one button that asks for access and then opens the vault, keeping "Choose Folder Again"', async () => {
+    withVault({ name: 'My notes', storageType: 'filesystem', vaultPath: 'notes' });
+    const { deps, pending } = controlledDeps();
+    let answer = false;
+    const request = vi.fn(async () => answer);
+    mount(deps);
+    await settle(pending[0], 'reject', new FolderAccessError('notes', 'Your browser asks first.', { folderName: 'notes', request }));
+    expect(document.querySelector('[data-screen="vault-permission"]')).not.toBeNull();
+    expect(text()).toContain('Your browser asks first.');
+    expect(maybeButton('Choose Folder Again')).toBeDefined();
+
+    click(button('Allow access to notes'));
+    await waitFor(() => expect(text()).toContain('Access was not allowed.'));
+    expect(pending).toHaveLength(1);
+
+    answer = true;
+    click(button('Allow access to notes'));
+    await waitFor(() => expect(pending).toHaveLength(2));
+    expect(request).toHaveBeenCalledTimes(2);
     await settle(pending[1], 'resolve');
     expect(mainShown()).toBe(true);
   });

@@ -1,6 +1,10 @@
 import type { ReactNode } from 'react';
+import { BrowserFsAdapter } from '../../bridge/browserFsAdapter';
 import { getPlatformFsAdapter } from '../../bridge/platformFs';
 import { useSettingsStore } from '../../state/settingsStore';
+import { keepChosenFolder } from './browserFolder';
+import { folderHandles } from './folderHandles';
+import { FolderPermissionScreen } from './FolderPermissionScreen';
 import { Onboarding } from './onboarding/Onboarding';
 import { VaultOpenError, VaultSpinner, VaultWaiting } from './OpeningScreens';
 import type { OpenerDeps } from './vaultOpener';
@@ -22,12 +26,25 @@ export function VaultOpenerScreen({ children, deps }: { children: ReactNode; dep
   const storageType = state.storageType ?? activeVault?.storageType ?? null;
   if (state.error !== null) {
     const chooseFolder = async () => {
-      const path = await getPlatformFsAdapter().showDirectoryPicker();
+      const adapter = getPlatformFsAdapter();
+      const path = await adapter.showDirectoryPicker();
       if (!path || !activeVault) return;
+      if (adapter instanceof BrowserFsAdapter) await keepChosenFolder(activeVault.id, path, adapter, folderHandles);
       // A folder of another name changes the entry, which opens it; the same name needs a retry.
       if (path !== activeVault.vaultPath) useVaultStore.getState().setVaultPath(activeVault.id, path);
       else retry();
     };
+    if (state.folderPermission) {
+      return (
+        <FolderPermissionScreen
+          vault={activeVault}
+          permission={state.folderPermission}
+          message={state.error}
+          onGranted={retry}
+          onChooseFolder={() => void chooseFolder()}
+        />
+      );
+    }
     return (
       <VaultOpenError
         vault={activeVault}

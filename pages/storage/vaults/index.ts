@@ -3,7 +3,7 @@
 export { createVaultStore, selectActiveVault, useVaultStore, type Vault, type VaultActions, type VaultFields, type VaultState } from './vaultStore';
 export { importOlderVault } from './vaultImport';
 export { FolderAccessError, VaultOpener, type OpenerDeps, type OpenerState } from './vaultOpener';
-export { GITHUB_VAULTS_UNAVAILABLE, platformOpenerDeps } from './openerDeps';
+export { platformOpenerDeps } from './openerDeps';
 export { useVaultOpener } from './useVaultOpener';
 export { VaultOpenerScreen } from './VaultOpenerScreen';
 export { Onboarding } from './onboarding/Onboarding';

@@ -3,26 +3,26 @@ import { BrowserFsAdapter } from '../../bridge/browserFsAdapter';
 import { getPlatformFsAdapter } from '../../bridge/platformFs';
 import { useWorkspaceStore } from '../../state/workspaceStore';
 import { useNoteStore } from '../../workspace/notes/noteStore';
-import { initializeStorage, isStorageInitialized, resetStorage } from '../activeStorage';
-import { FolderAccessError, type OpenerDeps } from './vaultOpener';
-
-export const GITHUB_VAULTS_UNAVAILABLE = 'GitHub vaults are not available yet in this version.';
+import { getFileSystemProvider, initializeStorage, isStorageInitialized, resetStorage } from '../activeStorage';
+import { reachBrowserFolder } from './browserFolder';
+import { folderHandles } from './folderHandles';
+import { replayParkedEdits } from './parkedEditReplay';
+import { setParkingVault } from './parkedEdits';
+import { openGitHubVault } from './github/openGitHubVault';
+import type { OpenerDeps } from './vaultOpener';
 
 export function platformOpenerDeps(): OpenerDeps {
   return {
-    initializeStorage: async (vaultPath, onProgress) => {
+    initializeStorage: async (vaultPath, onProgress, vault) => {
       const adapter = getPlatformFsAdapter();
-      // A browser keeps a picked folder only while the page that picked it is loaded, and one
-      // folder at a time: any other folder has to be chosen again.
-      if (adapter instanceof BrowserFsAdapter && (!adapter.hasRoot() || adapter.getVaultPath() !== vaultPath)) {
-        throw new FolderAccessError(vaultPath);
-      }
+      if (adapter instanceof BrowserFsAdapter) await reachBrowserFolder({ id: vault.id, vaultPath }, adapter, folderHandles);
       return initializeStorage(vaultPath, { onProgress });
     },
-    initializeGitHubStorage: async () => {
-      throw new Error(GITHUB_VAULTS_UNAVAILABLE);
+    initializeGitHubStorage: openGitHubVault,
+    resetStorage: () => {
+      setParkingVault(null);
+      return resetStorage();
     },
-    resetStorage,
     isStorageInitialized,
     clearLists: () => {
       useNoteStore.getState().reset();
@@ -30,6 +30,11 @@ export function platformOpenerDeps(): OpenerDeps {
     },
     loadLists: async () => {
       await Promise.all([useNoteStore.getState().loadNotes(), useWorkspaceStore.getState().loadFolders()]);
+    },
+    afterOpen: async (vault) => {
+      setParkingVault(vault.id);
+      const provider = getFileSystemProvider();
+      if (provider) await replayParkedEdits(vault.id, provider);
     },
   };
 }

@@ -16,7 +16,7 @@ function fakeDeps() {
   const pending: Deferred[] = [];
   let open = false;
   const calls: string[] = [];
-  const wait = (label: string, onProgress: OpenerDeps['initializeStorage'] extends (a: string, b: infer P) => unknown ? P : never) => {
+  const wait = (label: string, onProgress: Parameters<OpenerDeps['initializeStorage']>[1]) => {
     calls.push(label);
     onProgress({ done: 1, total: 3 });
     return new Promise<void>((resolve, reject) =>

@@ -6,8 +6,10 @@ const doc = (state: object, version = 0) => JSON.stringify({ state, version });
 
 function registry(items: Record<string, string> = {}) {
   const storage = memoryStorage(items);
-  const store = createVaultStore({ storage: () => storage, secrets: null });
-  return { store, storage, state: () => store.getState() };
+  const forgotten: string[] = [];
+  const folderHandles = { get: async () => null, put: async () => {}, delete: async (id: string) => void forgotten.push(id) };
+  const store = createVaultStore({ storage: () => storage, secrets: null, folderHandles });
+  return { store, storage, forgotten, state: () => store.getState() };
 }
 
 describe('registry operations', () => {
@@ -27,13 +29,14 @@ describe('registry operations', () => {
   it.each([
     ['the active vault: the first remaining becomes active', 'B', ['A', 'C'], 'A'],
     ['another vault: the active one stays', 'A', ['B', 'C'], 'B'],
-  ])('removing %s', (_name, removed, remaining, active) => {
-    const { state } = registry();
+  ])('removing %s, and forgetting only its folder', (_name, removed, remaining, active) => {
+    const { state, forgotten } = registry();
     const ids = Object.fromEntries(['A', 'B', 'C'].map((name) => [name, state().addVault({ name, storageType: 'filesystem', vaultPath: `/${name}` })]));
     state().setActiveVault(ids.B);
     state().removeVault(ids[removed]);
     expect(state().vaults.map((v) => v.name)).toEqual(remaining);
     expect(state().activeVaultId).toBe(ids[active]);
+    expect(forgotten).toEqual([ids[removed]]);
   });
 
   it('has no active vault after removing the last one', () => {

@@ -2,6 +2,7 @@ import { create } from 'zustand';
 import { VAULTS_DOCUMENT, type Vault, type VaultRegistryData } from '../../state/persistedDocuments';
 import { openLocalStorage } from '../../state/localStorageAccess';
 import { withPersistence, type PersistEnv } from '../../state/withPersistence';
+import { folderHandles, type FolderHandleStore } from './folderHandles';
 import { importOlderVault } from './vaultImport';
 
 export type { Vault } from '../../state/persistedDocuments';
@@ -28,7 +29,12 @@ export function selectActiveVault(state: VaultRegistryData): Vault | null {
   return state.vaults.find((vault) => vault.id === state.activeVaultId) ?? null;
 }
 
-export function createVaultStore(env: PersistEnv = {}) {
+export interface VaultStoreEnv extends PersistEnv {
+  /** Where browser vaults keep their folders; default the page's IndexedDB store. */
+  folderHandles?: FolderHandleStore;
+}
+
+export function createVaultStore(env: VaultStoreEnv = {}) {
   const store = create<VaultState>()((set, get) => ({
     ...VAULTS_DOCUMENT.defaults,
     addVault: (fields) => {
@@ -41,6 +47,7 @@ export function createVaultStore(env: PersistEnv = {}) {
       if (!vaults.some((vault) => vault.id === id)) return;
       const rest = vaults.filter((vault) => vault.id !== id);
       set({ vaults: rest, activeVaultId: activeVaultId === id ? (rest[0]?.id ?? null) : activeVaultId });
+      void (env.folderHandles ?? folderHandles).delete(id);
     },
     renameVault: (id, name) => {
       set({ vaults: get().vaults.map((vault) => (vault.id === id ? { ...vault, name } : vault)) });

@@ -1,7 +1,8 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { startFakeGitHub, type FakeGitHub } from '../../../../tests/support/fakeGitHub';
 import { createGitHubRepo, fetchGitHubAccount, NEW_REPO_DESCRIPTION, sanitizeRepoName } from './githubApi';
-import { GITHUB_API_URL, githubApiBaseUrl, TEST_GITHUB_API_URL_KEY } from './githubApiBase';
+import { useGitHubStore } from '../../../state/githubStore';
+import { GITHUB_API_URL, githubApiBaseUrl } from './githubApiBase';
 import { takeGitHubTokenCookie } from './githubTokenCookie';
 
 const TOKEN = 'ghp_test_token';
@@ -12,7 +13,7 @@ beforeAll(async () => {
 });
 afterAll(() => github.close());
 beforeEach(() => {
-  localStorage.setItem(TEST_GITHUB_API_URL_KEY, github.url);
+  useGitHubStore.getState().setApiBaseUrl(github.url);
   github.requests.length = 0;
 });
 
@@ -43,15 +44,23 @@ describe('GitHub calls', () => {
   });
 });
 
-describe('GitHub base URL', () => {
+describe('GitHub API address setting', () => {
   it.each([
-    ['a loopback override', 'http://127.0.0.1:4010/', 'http://127.0.0.1:4010'],
-    ['no override', null, GITHUB_API_URL],
-    ['an override that is not loopback', 'https://evil.example', GITHUB_API_URL],
+    ['a self-hosted GitHub over https', 'https://github.example.com/api/v3/', 'https://github.example.com/api/v3'],
+    ['a stand-in on loopback', 'http://127.0.0.1:4010/', 'http://127.0.0.1:4010'],
+    ['nothing', '  ', GITHUB_API_URL],
   ])('uses %s', (_name, value, expected) => {
-    if (value === null) localStorage.removeItem(TEST_GITHUB_API_URL_KEY);
-    else localStorage.setItem(TEST_GITHUB_API_URL_KEY, value);
+    useGitHubStore.getState().setApiBaseUrl(value);
     expect(githubApiBaseUrl()).toBe(expected);
+  });
+
+  it.each([
+    ['plain http to another computer', 'http://github.example.com', 'must start with https://'],
+    ['credentials in the address', 'https://user:pw@github.example.com', 'plain address'],
+    ['no address at all', 'github.com', 'not a valid address'],
+  ])('refuses %s, so the token never leaves unencrypted', (_name, value, message) => {
+    useGitHubStore.getState().setApiBaseUrl(value);
+    expect(() => githubApiBaseUrl()).toThrow(message);
   });
 });
 

@@ -1,22 +1,11 @@
-// Where GitHub REST calls go. Production builds always use GitHub itself; development and test
-// runs may point them at a stand-in server on loopback through one local-storage item.
+// Where GitHub REST calls go: the GitHub store's API address (GitHub's own by default, or a
+// self-hosted GitHub's).
+import { useGitHubStore } from '../../../state/githubStore';
+import { DEFAULT_GITHUB_API_URL, normalizeApiUrl } from '../../../vcs/github/githubClient';
 
-export const GITHUB_API_URL = 'https://api.github.com';
+export const GITHUB_API_URL = DEFAULT_GITHUB_API_URL;
 
-/** Test-only: local-storage item holding the base URL of a fake GitHub server on loopback. */
-export const TEST_GITHUB_API_URL_KEY = 'scrivlo-test-github-api-url';
-
-const LOOPBACK = /^http:\/\/(127\.0\.0\.1|localhost|\[::1\])(:\d+)?$/;
-
+/** The API address setting, checked: https, or plain http on this computer only. */
 export function githubApiBaseUrl(): string {
-  // Vite replaces PROD with true in builds, which removes the override from shipped code.
-  if (import.meta.env.PROD) return GITHUB_API_URL;
-  try {
-    const override = globalThis.localStorage?.getItem(TEST_GITHUB_API_URL_KEY)?.replace(/\/+$/, '');
-    // Only loopback: a token must never be sent anywhere else because of a stray setting.
-    if (override && LOOPBACK.test(override)) return override;
-  } catch {
-    // Storage unavailable: use GitHub.
-  }
-  return GITHUB_API_URL;
+  return normalizeApiUrl(useGitHubStore.getState().apiBaseUrl);
 }

@@ -2,7 +2,6 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from
 import { startFakeGitHub, type FakeGitHub } from '../../../../tests/support/fakeGitHub';
 import { useGitHubStore } from '../../../state/githubStore';
 import { useSettingsStore } from '../../../state/settingsStore';
-import { TEST_GITHUB_API_URL_KEY } from '../github/githubApiBase';
 import { button, click, renderInto, resetVaultStores, submit, text, typeInto, waitFor } from '../testing/dom';
 import { useVaultStore } from '../vaultStore';
 import { Onboarding } from './Onboarding';
@@ -17,7 +16,7 @@ beforeAll(async () => {
 afterAll(() => github.close());
 beforeEach(() => {
   resetVaultStores();
-  localStorage.setItem(TEST_GITHUB_API_URL_KEY, github.url);
+  useGitHubStore.getState().setApiBaseUrl(github.url);
   github.repos.length = 0;
   github.requests.length = 0;
   github.addRepo({ name: 'old-notes', updatedAt: '2024-05-01T00:00:00Z' });

@@ -1,0 +1,17 @@
+// The bridge methods of self-update: updater.check, updater.downloadAndInstall (progress as the host
+// event "updater-progress") and updater.relaunch.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "core/methods.h"
+
+namespace scrivlo::core::updater {
+
+inline constexpr const char* progress_event = "updater-progress";
+
+void check_method(const nlohmann::json& params, services& svc, done_fn done);
+void install_method(const nlohmann::json& params, services& svc, done_fn done);
+void relaunch_method(const nlohmann::json& params, services& svc, done_fn done);
+
+}  // namespace scrivlo::core::updater
