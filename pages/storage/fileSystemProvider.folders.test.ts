@@ -111,12 +111,16 @@ describe('renaming folders', () => {
 });
 
 describe('deleting folders', () => {
-  it('removes the folder with its notes for good, with its settings and summaries', async () => {
-    const { fs, provider, noteFiles } = await openMemoryVault(
+  it('moves the folder\'s notes and files to the trash, restorable to their folder, then removes it', async () => {
+    const { fs, provider, noteFiles, read } = await openMemoryVault(
       {
         'A/one.md': noteFile('one', '# One\n\nzebra'),
         'A/B/two.md': noteFile('two', '# Two'),
+        'A/B/diagram.png': new Uint8Array([1, 2, 3]),
+        'A/.DS_Store': 'x',
         'keep.md': noteFile('keep', '# Keep'),
+        '.scrivlo/trash/one.md': noteFile('older', '# An older one'),
+        '.scrivlo/attachments/one/photo.png': new Uint8Array([9]),
         '.scrivlo/folder-meta.json': JSON.stringify({ folders: { A: { color: 'green', icon: null, sortOrder: 0 }, 'A/B': { color: 'red', icon: null, sortOrder: 0 } } }),
         '.scrivlo/folder-summaries.json': JSON.stringify({ summaries: { 'A/B': summary('b') } }),
       },
@@ -124,11 +128,27 @@ describe('deleting folders', () => {
     );
     await provider.deleteFolder('A');
     expect(noteFiles()).toEqual(['keep.md']);
+    expect(await fs.exists(`${ROOT}/A`)).toBe(false);
     expect(provider.getNotes().map((n) => n.id)).toEqual(['keep']);
-    expect(await provider.getTrashItems()).toEqual([]);
     expect(await provider.searchNotes('zebra')).toEqual([]);
     expect(JSON.parse(await fs.readFile(`${ROOT}/.scrivlo/folder-meta.json`))).toEqual({ folders: {} });
     expect(await provider.getFolderSummary('A/B')).toBeNull();
+
+    const items = await provider.getTrashItems();
+    expect(items.map((i) => [i.filename, i.originalPath]).sort()).toEqual([
+      ['one-2.md', 'A/one.md'],
+      ['one.md', 'one.md'],
+      ['two.md', 'A/B/two.md'],
+    ]);
+    expect(await read('.scrivlo/trash/one.md')).toContain('An older one');
+    expect(await fs.readBinaryFile(`${ROOT}/.scrivlo/trash/diagram.png`)).toEqual(new Uint8Array([1, 2, 3]));
+    // Attachments live by note id: they stay for the note's return.
+    expect(await provider.readAttachment('one', 'photo.png')).toEqual(new Uint8Array([9]));
+
+    for (const item of items.filter((i) => i.originalPath.startsWith('A/'))) await provider.restoreFromTrash(item);
+    expect(noteFiles().sort()).toEqual(['A/B/two.md', 'A/one.md', 'keep.md']);
+    expect(await read('A/one.md')).toContain('zebra');
+    expect(provider.getNotes().map((n) => n.id).sort()).toEqual(['keep', 'one', 'two']);
     await expect(provider.deleteFolder('')).rejects.toThrow('The vault root cannot be deleted');
   });
 });

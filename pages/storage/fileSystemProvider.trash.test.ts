@@ -161,3 +161,30 @@ describe('PIN hash and folder summaries', () => {
     expect(await provider.getFolderSummary('Work')).toBeNull();
   });
 });
+
+describe('restoring a note text from history', () => {
+  it.each([
+    ['a path with ".."', '../../outside/x.md', 'x.md'],
+    ['an absolute path', '/etc/x.md', 'x.md'],
+    ['the metadata folder', '.scrivlo/trash/x.md', 'x.md'],
+    ['the metadata folder in other letter case', '.Scrivlo/x.md', 'x.md'],
+    ['an empty segment', 'a//x.md', 'x.md'],
+    ['a plain folder path', 'Work/Q1/x.md', 'Work/Q1/x.md'],
+  ])('puts a note recorded under %s at a safe place', async (_name, recorded, expected) => {
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const { provider, noteFiles } = await openMemoryVault();
+    await provider.restoreNoteText(recorded, noteFile('x', '# X'));
+    expect(noteFiles()).toEqual([expected]);
+    expect(provider.getNoteFilePath('x')).toBe(expected);
+  });
+
+  it('keeps a file now at that place and a note that still has the id', async () => {
+    const { provider, read } = await openMemoryVault({ 'work/x.md': noteFile('x', '# Renamed since'), 'old.md': 'outside file' });
+    await provider.restoreNoteText('old.md', noteFile('x', '# Old text'));
+    expect(await read('old.md')).toBe('outside file');
+    expect(await read('work/x.md')).toContain('Renamed since');
+    expect(await read('old-2.md')).toContain('# Old text');
+    expect(provider.getNoteFilePath('x')).toBe('work/x.md');
+    expect(provider.getNotes().map((n) => n.title).sort()).toEqual(['Old text', 'Renamed since', 'old']);
+  });
+});

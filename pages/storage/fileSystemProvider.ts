@@ -308,6 +308,11 @@ export class FileSystemProvider {
     return trash.restoreFromTrash(this.ctx, item);
   }
 
+  /** Writes a note's earlier text back at its old place (or a free name beside it) and indexes it. */
+  restoreNoteText(originalPath: string, text: string): Promise<NoteMeta | null> {
+    return trash.restoreNoteText(this.ctx, originalPath, text);
+  }
+
   permanentlyDelete(item: TrashItem): Promise<void> {
     return trash.permanentlyDelete(this.ctx, item);
   }

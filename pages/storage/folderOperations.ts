@@ -8,6 +8,7 @@ import type { IndexEntry } from './noteIndex';
 import { ensureFolder, full, randomSuffix, type VaultContext } from './vaultContext';
 import { checkedFolderPath, checkedName, isAtOrBelow, reparent } from './vaultPaths';
 import { listFolderPaths } from './vaultWalker';
+import { trashFile, trashNote } from './trashOperations';
 
 export async function getFolders(ctx: VaultContext, settings: FolderSettings, ignore: readonly string[]): Promise<Folder[]> {
   const paths = await listFolderPaths(ctx.fs, ctx.root, ignore);
@@ -87,20 +88,35 @@ export async function renameFolder(ctx: VaultContext, settings: FolderSettings, 
   return folderRecord(to, settings.get(to));
 }
 
-/** Deletes the folder and everything in it for good (its notes do not go to the trash). */
+/**
+ * Deletes the folder: its notes and other files go to the trash like single notes (restorable to
+ * their folder), then the emptied folder is removed. A failed move leaves the folder in place.
+ */
 export async function deleteFolder(ctx: VaultContext, settings: FolderSettings, path: string): Promise<void> {
   const folder = checkedFolderPath(path);
   if (folder === '') throw new Error('The vault root cannot be deleted');
-  const { notes, others } = notesBelow(ctx, folder);
-  await ctx.own.run(async (mark) => {
-    for (const file of [...notes.map((n) => n.path), ...others]) mark(file, { kind: 'absent' });
-    await ctx.fs.deleteDirectory(full(ctx, folder));
-  });
+  const { notes } = notesBelow(ctx, folder);
+  for (const note of notes) await trashNote(ctx, note.meta.id);
+  for (const file of await filesBelow(ctx, folder)) {
+    await trashFile(ctx, file);
+    ctx.index.forgetFile(file);
+  }
+  // Only dot files (".DS_Store" and the like) are left for the directory removal.
+  await ctx.own.run(() => ctx.fs.deleteDirectory(full(ctx, folder)));
   await settings.remove(folder);
   await removeFolderSummaries(ctx, folder);
-  for (const note of notes) ctx.index.remove(note.meta.id);
-  for (const file of others) ctx.index.forgetFile(file);
-  await Promise.all(notes.map((note) => ctx.cache?.removeNote(note.meta.id)));
+}
+
+/** Vault-relative paths of the files under `folder`, dot files and dot folders excepted. */
+async function filesBelow(ctx: VaultContext, folder: string): Promise<string[]> {
+  const files: string[] = [];
+  for (const entry of await ctx.fs.listDirectory(full(ctx, folder))) {
+    if (entry.name.startsWith('.')) continue;
+    const path = joinVaultPath(folder, entry.name);
+    if (entry.isDirectory) files.push(...(await filesBelow(ctx, path)));
+    else files.push(path);
+  }
+  return files;
 }
 
 /** Moves a directory; where the adapter cannot (the browser's), file by file. */

@@ -3,8 +3,11 @@
 import {
   baseName,
   formatJsonFile,
+  joinVaultPath,
   parentPath,
+  parseNoteFile,
   parseTrashMeta,
+  serializeNoteFile,
   TRASH_DIR,
   TRASH_META_PATH,
   trashItemRecord,
@@ -47,18 +50,23 @@ async function freeTrashName(ctx: VaultContext, name: string, meta: TrashMetaFil
 export async function trashNote(ctx: VaultContext, id: string): Promise<void> {
   const entry = ctx.index.get(id);
   if (!entry) return;
+  await trashFile(ctx, entry.path);
+  ctx.index.remove(id);
+  await ctx.cache?.removeNote(id);
+}
+
+/** Moves any vault file into the trash under a free name, with its record. */
+export async function trashFile(ctx: VaultContext, path: string): Promise<void> {
   await ensureFolder(ctx, TRASH_DIR);
   const meta = await readTrashMeta(ctx);
   // Two deleted notes may share a file name; the second never overwrites the first.
-  const stored = await freeTrashName(ctx, baseName(entry.path), meta);
+  const stored = await freeTrashName(ctx, baseName(path), meta);
   await ctx.own.run(async (mark) => {
-    mark(entry.path, { kind: 'absent' });
-    await ctx.fs.moveFile(full(ctx, entry.path), full(ctx, `${TRASH_DIR}/${stored}`));
+    mark(path, { kind: 'absent' });
+    await ctx.fs.moveFile(full(ctx, path), full(ctx, `${TRASH_DIR}/${stored}`));
   });
-  meta[stored] = { originalPath: entry.path, deletedAt: new Date().toISOString() };
+  meta[stored] = { originalPath: path, deletedAt: new Date().toISOString() };
   await writeTrashMeta(ctx, meta);
-  ctx.index.remove(id);
-  await ctx.cache?.removeNote(id);
 }
 
 /** The trashed notes, most recently deleted first (unknown dates last). */
@@ -80,14 +88,68 @@ export async function getTrashItems(ctx: VaultContext): Promise<TrashItem[]> {
 function restorePath(name: string, meta: TrashMetaFile): string {
   const recorded = Object.hasOwn(meta, name) ? meta[name].originalPath : undefined;
   if (recorded === undefined) return name;
+  return safeNotePath(recorded) ?? name;
+}
+
+/**
+ * The path itself when it is a relative ".md" path inside the vault's notes (no "..", not under
+ * ".scrivlo/"); otherwise null. Trash records come from files other devices can change.
+ */
+export function safeNotePath(recorded: string): string | null {
   try {
-    checkedFolderPath(recorded);
-    if (!recorded.startsWith('.scrivlo/') && recorded.endsWith('.md')) return recorded;
+    const path = checkedFolderPath(recorded);
+    if (path === recorded && !path.toLowerCase().startsWith('.scrivlo/') && path.endsWith('.md')) return path;
   } catch {
     // falls through
   }
   console.warn(`Ignoring the recorded place of a trashed note: ${recorded}`);
-  return name;
+  return null;
+}
+
+/**
+ * Writes a note's text back (a note restored from the repository's history) and indexes it. An
+ * unsafe path puts it at the root; a file now at that place is kept and the note takes a free
+ * name beside it ("a-2.md").
+ */
+export async function restoreNoteText(ctx: VaultContext, originalPath: string, text: string): Promise<NoteMeta | null> {
+  const name = checkedName(baseName(originalPath), 'restored note');
+  const wanted = safeNotePath(originalPath) ?? name;
+  const folder = parentPath(wanted) ?? '';
+  const target = joinVaultPath(folder, await freeRestoreName(ctx, folder, baseName(wanted)));
+  await ensureFolder(ctx, folder);
+  const written = withFreeId(ctx, text);
+  await ctx.own.run(async (mark) => {
+    mark(target, { kind: 'present' });
+    await ctx.fs.writeFile(full(ctx, target), written);
+  });
+  const note = await tryReadNoteFile(ctx.fs, ctx.root, target);
+  if (!note) {
+    ctx.index.markUnindexed(target);
+    return null;
+  }
+  ctx.index.set(note);
+  await ctx.cache?.putNote(note.meta, note.plaintext, note.path);
+  return note.meta;
+}
+
+/** A note renamed since (its id lives on at another path) comes back as a note of its own. */
+function withFreeId(ctx: VaultContext, text: string): string {
+  try {
+    const parsed = parseNoteFile(text);
+    if (!parsed.frontmatter || !ctx.index.get(parsed.frontmatter.id)) return text;
+    return serializeNoteFile({ ...parsed.frontmatter, id: crypto.randomUUID() }, parsed.body);
+  } catch {
+    return text;
+  }
+}
+
+async function freeRestoreName(ctx: VaultContext, folder: string, name: string): Promise<string> {
+  const taken = new Set([...ctx.index.namesIn(folder)].map((n) => n.toLowerCase()));
+  const stem = name.replace(/\.md$/i, '');
+  for (let n = 1; ; n++) {
+    const candidate = n === 1 ? name : `${stem}-${n}.md`;
+    if (!taken.has(candidate.toLowerCase()) && !(await ctx.fs.exists(full(ctx, joinVaultPath(folder, candidate))))) return candidate;
+  }
 }
 
 /**

@@ -1,0 +1,49 @@
+// Putting an earlier version of a note back: a new save with the old body.
+import { getFileSystemProvider, getGitHubAdapter } from '../../storage/activeStorage';
+import { useToastStore } from '../../state/toastStore';
+import { useNoteStore } from '../../workspace/notes/noteStore';
+import type { HistoryEntry } from '../github/repositoryQueries';
+import { readVersion, useVersionHistoryStore } from './versionHistoryStore';
+
+const toast = useToastStore.getState;
+
+async function writeBack(noteId: string, content: string): Promise<void> {
+  const notes = useNoteStore.getState();
+  await notes.updateNote(noteId, { content });
+  // Only reload when the note is still the one shown: never open it over another.
+  if (useNoteStore.getState().activeNoteId === noteId) await notes.loadNote(noteId);
+}
+
+/** Restores the version selected in the panel; false when it failed (a toast says why). */
+export async function restoreSelectedVersion(noteId: string): Promise<boolean> {
+  const history = useVersionHistoryStore.getState();
+  try {
+    if (history.noteId !== noteId || history.previewContent === null) throw new Error('The selected version belongs to another note');
+    await writeBack(noteId, history.previewContent);
+    history.clearSelection();
+    toast().addToast('Version restored', 'success');
+    void useVersionHistoryStore.getState().loadHistory(noteId);
+    return true;
+  } catch (error) {
+    toast().addToast(error instanceof Error && error.message ? error.message : 'Failed to restore', 'error');
+    return false;
+  }
+}
+
+/** Restores the note's text at `commit` (the toolbar's revert menu). */
+export async function restoreCommit(noteId: string, commit: HistoryEntry): Promise<boolean> {
+  try {
+    const adapter = getGitHubAdapter();
+    const provider = getFileSystemProvider();
+    if (!adapter || !provider) throw new Error('Storage not available');
+    const path = provider.getNoteFilePath(noteId);
+    if (!path) throw new Error('Note file not found');
+    const version = await readVersion(adapter, path, commit.sha);
+    await writeBack(noteId, version.html);
+    toast().addToast('Version restored', 'success');
+    return true;
+  } catch (error) {
+    toast().addToast(error instanceof Error && error.message ? error.message : 'Failed to restore', 'error');
+    return false;
+  }
+}
