@@ -5,6 +5,7 @@
 #include "git_args.h"
 #include "params.h"
 #include "permissions.h"
+#include "save_file.h"
 #include "text_codec.h"
 #include "updater/update_methods.h"
 
@@ -267,6 +268,27 @@ void dialog_open(const json& params, services& svc, done_fn done) {
   });
 }
 
+// Larger generated files than this are not an export of one note.
+constexpr size_t k_max_saved_bytes = 256u * 1024u * 1024u;
+
+// The page hands over the bytes; only the user, through the dialog, picks where they go.
+void dialog_save_file(const json& params, services& svc, done_fn done) {
+  param_reader p("dialog.saveFile", params);
+  std::string name = sanitize_file_name(p.string("fileName"));
+  const std::string& encoded = p.string("data");
+  if (encoded.size() / 4 * 3 > k_max_saved_bytes) p.fail("data", "is larger than 256 MB");
+  auto bytes = base64_decode(encoded);
+  if (!bytes) p.fail("data", "is not valid Base64");
+  svc.host.pick_save_path(
+      name, [done, bytes = std::move(*bytes)](result<std::optional<std::string>> chosen) mutable {
+        if (!chosen) return done(chosen.err());
+        if (!*chosen) return done(json(nullptr));
+        const std::string path = **chosen;
+        if (auto written = write_saved_file(path, bytes); !written) return done(written.err());
+        done(json(path));
+      });
+}
+
 void process_run(const json& params, services& svc, done_fn done) {
   param_reader p("process.run", params);
   std::string program = p.string("program");
@@ -345,6 +367,7 @@ constexpr method_spec k_methods[] = {
     {"fs.watch", run_on::fs_queue, watch_method},
     {"fs.unwatch", run_on::fs_queue, unwatch_method},
     {"dialog.open", run_on::ui, dialog_open},
+    {"dialog.saveFile", run_on::ui, dialog_save_file},
     {"process.run", run_on::own_thread, process_run},
     {"process.cancel", run_on::ui, process_cancel},
     {"event.emit", run_on::ui, event_emit},

@@ -24,6 +24,7 @@ constexpr permission k_permissions[] = {
     {"fs.watch", capability::fs_watch, k_any_path},
     {"fs.unwatch", capability::fs_watch, ""},
     {"dialog.open", capability::dialog, "folder picker"},
+    {"dialog.saveFile", capability::dialog, "save dialog: the file the user chooses"},
     {"process.run", capability::process, "git"},
     {"process.cancel", capability::process, "git"},
     {"event.emit", capability::events, ""},

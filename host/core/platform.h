@@ -31,6 +31,14 @@ class platform {
   virtual void pick_folder(const std::string& title,
                            std::function<void(std::optional<std::string>)> done) = 0;
 
+  // Shows the native save dialog suggesting `file_name`; done(path) with the chosen absolute
+  // path, done(std::nullopt) when the user cancels. The default has no dialog to show.
+  virtual void pick_save_path(const std::string& file_name,
+                              std::function<void(result<std::optional<std::string>>)> done) {
+    (void)file_name;
+    done(error{"unsupported", "This window cannot show a save dialog"});
+  }
+
   // Operating-system credential store. Failures (locked keyring, no service, timeout) come
   // back as an error with a clear message; a missing secret is secret_get's nullopt.
   virtual void secret_set(const std::string& name, const std::string& value,

@@ -23,6 +23,7 @@
 #include "core/dispatcher.h"
 #include "core/platform.h"
 #include "folder_picker.h"
+#include "save_dialog.h"
 #include "g_ref.h"
 #include "keyring.h"
 #include "main_window.h"
@@ -33,6 +34,8 @@ namespace {
 constexpr const char* open_file_event = "open-file";
 // Test-only: with --automation, pre-answers the folder picker without showing it.
 constexpr const char* test_pick_folder_variable = "SCRIVLO_TEST_PICK_FOLDER";
+// Test-only: with --automation, the save dialog answers with this folder and the suggested name.
+constexpr const char* test_save_folder_variable = "SCRIVLO_TEST_SAVE_FOLDER";
 // Benchmark-only: report start-up timings and quit (see bench/desktop.sh).
 constexpr const char* startup_report_variable = "SCRIVLO_BENCH_STARTUP";
 
@@ -59,6 +62,9 @@ class desktop_app final : public core::platform {
       if (const char* folder = std::getenv(test_pick_folder_variable);
           folder && g_path_is_absolute(folder))
         m_test_folder = folder;
+      if (const char* folder = std::getenv(test_save_folder_variable);
+          folder && g_path_is_absolute(folder))
+        m_test_save_folder = folder;
     }
   }
 
@@ -126,6 +132,21 @@ class desktop_app final : public core::platform {
       return;
     }
     gtk::pick_folder(m_window ? m_window->gtk_window() : nullptr, title, std::move(done));
+  }
+
+  void pick_save_path(
+      const std::string& file_name,
+      std::function<void(core::result<std::optional<std::string>>)> done) override {
+    if (m_test_save_folder) {
+      post([done = std::move(done), path = *m_test_save_folder + "/" + file_name] {
+        done(std::optional<std::string>(path));
+      });
+      return;
+    }
+    gtk::pick_save_path(m_window ? m_window->gtk_window() : nullptr, file_name,
+                        [done = std::move(done)](std::optional<std::string> path) {
+                          done(std::move(path));
+                        });
   }
 
   void secret_set(const std::string& name, const std::string& value,
@@ -258,6 +279,7 @@ class desktop_app final : public core::platform {
 
   bool m_automation;
   std::optional<std::string> m_test_folder;
+  std::optional<std::string> m_test_save_folder;
   g_ref<GtkApplication> m_app;
   keyring m_keyring;
   std::unique_ptr<core::dispatcher> m_dispatcher;

@@ -6,9 +6,9 @@ import { lazyPage } from './lazyPage';
 const LandingPage = lazyPage(() => import('../marketing/LandingPage'));
 const DownloadPage = lazyPage(() => import('../marketing/DownloadPage'));
 const EditorPage = lazyPage(() => import('../workspace/EditorPage'));
-const LoginPage = lazyPage(() => import('./placeholders/LoginPlaceholder'));
-const SettingsPage = lazyPage(() => import('./placeholders/SettingsPlaceholder'));
-const AdminPage = lazyPage(() => import('./placeholders/AdminPlaceholder'));
+const LoginPage = lazyPage(() => import('../service/LoginScreen'));
+const SettingsPage = lazyPage(() => import('../settings/SettingsScreen'));
+const AdminPage = lazyPage(() => import('../admin/AdminConsole'));
 const NotFoundPage = lazyPage(() => import('./NotFoundPage'));
 
 export const SETTINGS_PATHS = [

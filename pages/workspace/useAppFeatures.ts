@@ -9,15 +9,17 @@ import { useDailyNotesFeature } from './daily/useDailyNotesFeature';
 import { useTemplatesFeature } from './templates/useTemplatesFeature';
 import { usePinLockFeature } from './lock/usePinLockFeature';
 import { useAIFeature } from '../ai';
-import { useSyncFeature } from '../vcs/sync/useSyncFeature';
 import { useTrashFeature } from './trash/useTrashFeature';
 import { useVersionHistoryFeature } from '../vcs/history/useVersionHistoryFeature';
+import { useSyncFeature } from '../vcs/sync/useSyncFeature';
+import { useExportFeature } from '../export/useExportFeature';
+import { useServiceFeature } from '../service/useServiceFeature';
 
 /**
  * Every feature that plugs into the main screen, each a hook returning what it lends. Hooks are
  * called in this fixed order on every render, so the list never changes at run time.
  */
-const FEATURE_HOOKS: ReadonlyArray<() => MainScreenFeatures> = [usePinLockFeature, useAIFeature, useEditorPopupsFeature, useFeatureGuideFeature, useLinksFeature, useMetadataFeature, useAttachmentsFeature, useDailyNotesFeature, useTemplatesFeature, useSyncFeature, useTrashFeature, useVersionHistoryFeature];
+const FEATURE_HOOKS: ReadonlyArray<() => MainScreenFeatures> = [usePinLockFeature, useAIFeature, useEditorPopupsFeature, useFeatureGuideFeature, useLinksFeature, useMetadataFeature, useAttachmentsFeature, useDailyNotesFeature, useTemplatesFeature, useExportFeature, useServiceFeature, useSyncFeature, useTrashFeature, useVersionHistoryFeature];
 
 export function useAppFeatures(): MainScreenFeatures {
   return mergeFeatures(FEATURE_HOOKS.map((useFeature) => useFeature()));

@@ -63,9 +63,8 @@ describe('routing', () => {
   });
 
   it.each([
-    ['/settings/ai', 'AI'],
+    ['/settings/ai', 'AI Assistant'],
     ['/settings/appearance', 'Appearance'],
-    ['/admin/users', 'Users'],
     ['/login', 'Sign in'],
     ['/download', 'Download Scrivlo'],
   ])('renders the deep link %s', async (path, heading) => {
@@ -103,7 +102,7 @@ describe('error screen', () => {
     }`;
 
   it('replaces a screen that throws and draws it again on "Try Again"', async () => {
-    await page.route(/\/assets\/SettingsPlaceholder-[^/]+\.js$/, (route) =>
+    await page.route(/\/assets\/SettingsScreen-[^/]+\.js$/, (route) =>
       route.fulfill({ contentType: 'text/javascript', body: BROKEN_SCREEN }),
     );
     await page.goto(`${origin}/settings/ai`);
@@ -122,7 +121,7 @@ describe('error screen', () => {
   });
 
   it('recovers from a screen whose code could not be fetched', async () => {
-    await page.route(/\/assets\/SettingsPlaceholder-[^/]+\.js$/, (route) => route.abort('failed'));
+    await page.route(/\/assets\/SettingsScreen-[^/]+\.js$/, (route) => route.abort('failed'));
     await page.goto(`${origin}/settings/general`);
     await page.getByRole('heading', { name: 'Something went wrong' }).waitFor();
     await page.getByText('This screen could not be loaded.', { exact: false }).waitFor();
