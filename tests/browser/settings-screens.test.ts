@@ -77,18 +77,18 @@ describe('settings screens', () => {
     await page.getByRole('radio', { name: 'Light' }).click();
     await page.getByRole('button', { name: /^Nord/ }).click();
     await expect.poll(() => rootStyle('--color-bg-primary')).toBe('#ECEFF4');
-    expect(await page.getByRole('button', { name: /^Nord/ }).getAttribute('aria-pressed')).toBe('true');
+    await expect.poll(() => page.getByRole('button', { name: /^Nord/ }).getAttribute('aria-pressed')).toBe('true');
 
     await page.getByRole('radio', { name: 'Dark' }).click();
     await expect.poll(() => page.evaluate(() => document.documentElement.classList.contains('dark'))).toBe(true);
-    expect(await rootStyle('--color-bg-primary')).toBe('#2E3440');
+    await expect.poll(() => rootStyle('--color-bg-primary')).toBe('#2E3440');
     // The cards preview the themes in the mode now in effect: Dracula's card shows its dark background.
     const draculaPreview = page.getByRole('button', { name: /^Dracula/ }).locator('.theme-card__preview');
-    expect(await draculaPreview.evaluate((el) => getComputedStyle(el).backgroundColor)).toBe('rgb(40, 42, 54)');
+    await expect.poll(() => draculaPreview.evaluate((el) => getComputedStyle(el).backgroundColor)).toBe('rgb(40, 42, 54)');
 
     await page.reload();
     await page.getByRole('heading', { name: 'Appearance', level: 1 }).waitFor();
-    expect(await rootStyle('--color-bg-primary')).toBe('#2E3440');
+    await expect.poll(() => rootStyle('--color-bg-primary')).toBe('#2E3440');
 
     // Paper is the stylesheet's own palette: choosing it removes the inline colours.
     await page.getByRole('button', { name: /^Paper/ }).click();
