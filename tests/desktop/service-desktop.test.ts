@@ -33,7 +33,7 @@ describe('the web service in the desktop window', () => {
   afterAll(async () => {
     await session?.close();
     await driver?.stop();
-    if (root) rmSync(root, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+    if (root) rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
   });
 
   it('completes the sign-in from the fragment: token in the keyring, address cleared', async () => {

@@ -117,7 +117,7 @@ describe('vaults in the desktop window', () => {
   afterAll(async () => {
     await session?.close();
     await driver?.stop();
-    if (root) rmSync(root, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+    if (root) rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
   });
 
   it('sets up a local folder vault through onboarding and lists its notes', async () => {

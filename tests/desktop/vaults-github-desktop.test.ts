@@ -54,7 +54,7 @@ describe('a GitHub vault in the desktop window', () => {
     await session?.close();
     await driver?.stop();
     await github?.close();
-    if (root) rmSync(root, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+    if (root) rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
   });
 
   it('opens the repository, lists its notes and commits from the window', async () => {
