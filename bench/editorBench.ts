@@ -4,7 +4,10 @@
 //   - Markdown mode on a 100 KB note: the Markdown-to-editor-HTML conversion a save (and the
 //     preview) pays per run, and the keystroke latency in Markdown and Preview mode.
 //
-//   node bench/editor-run.mjs [--keys 300] [--words 10000] [--kb 100]
+//   node bench/editor-run.mjs [--keys 300] [--words 10000] [--kb 100] [--only rich,save,markdown] [--profile]
+//
+// --profile builds without minifying and prints, for each phase, the functions with the most
+// self time in a CPU profile of the page: where the time per keystroke (or per save) goes.
 //
 // Latency is measured in the page: from the keydown event's time stamp to a task queued from
 // the next animation frame, which runs once that frame has been produced.
@@ -118,11 +121,13 @@ async function typeAndMeasure(page: Page, keys: number): Promise<{ latency: numb
   cdp.on('Tracing.dataCollected', ({ value }) => events.push(...(value as unknown as TraceEvent[])));
   const complete = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
   await cdp.send('Tracing.start', { categories: 'devtools.timeline,toplevel', transferMode: 'ReportEvents' });
-  for (let i = 0; i < keys; i++) {
-    await page.keyboard.press(i % 6 === 5 ? 'Space' : 'KeyE');
-    await page.waitForTimeout(45);
-  }
-  await page.waitForTimeout(200);
+  await profiled(page, 'typing', async () => {
+    for (let i = 0; i < keys; i++) {
+      await page.keyboard.press(i % 6 === 5 ? 'Space' : 'KeyE');
+      await page.waitForTimeout(45);
+    }
+    await page.waitForTimeout(200);
+  });
   await cdp.send('Tracing.end');
   await complete;
   await cdp.detach();
@@ -139,10 +144,53 @@ async function typeAndMeasure(page: Page, keys: number): Promise<{ latency: numb
   return { latency: ((await page.evaluate('window.__latency')) as number[]).slice(10), cpu: cpu.slice(10) };
 }
 
-function report(label: string, { latency, cpu }: { latency: number[]; cpu: number[] }): void {
+interface ProfileNode {
+  id: number;
+  callFrame: { functionName: string; url: string; lineNumber: number };
+}
+
+let profiling = false;
+
+/** Runs `action` under the CPU profiler when --profile is given; prints the top self times. */
+async function profiled<T>(page: Page, label: string, action: () => Promise<T>): Promise<T> {
+  if (!profiling) return action();
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Profiler.enable');
+  await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+  await cdp.send('Profiler.start');
+  const result = await action();
+  const { profile } = (await cdp.send('Profiler.stop')) as unknown as {
+    profile: { nodes: ProfileNode[]; samples: number[]; timeDeltas: number[] };
+  };
+  await cdp.detach();
+  const byId = new Map(profile.nodes.map((node) => [node.id, node]));
+  const self = new Map<string, number>();
+  let total = 0;
+  profile.samples.forEach((id, i) => {
+    const frame = byId.get(id)!.callFrame;
+    const delta = (profile.timeDeltas[i + 1] ?? 0) / 1000;
+    total += delta;
+    if (frame.functionName === '(idle)' || frame.functionName === '(program)') return;
+    const file = frame.url.replace(/^.*\//, '');
+    const key = `${frame.functionName || '(anonymous)'} ${file}:${frame.lineNumber + 1}`;
+    self.set(key, (self.get(key) ?? 0) + delta);
+  });
+  const busy = [...self.values()].reduce((a, b) => a + b, 0);
+  console.log(`    profile (${label}): ${busy.toFixed(0)} ms busy of ${total.toFixed(0)} ms; self time by function:`);
+  for (const [key, ms] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 25)) {
+    console.log(`      ${ms.toFixed(1).padStart(8)} ms ${((100 * ms) / busy).toFixed(1).padStart(5)}%  ${key}`);
+  }
+  return result;
+}
+
+const p95 = (values: number[]) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(0.95 * values.length))];
+
+/** Prints the figures; returns the keystroke-to-paint p95. */
+function report(label: string, { latency, cpu }: { latency: number[]; cpu: number[] }): number {
   console.log(`  ${label}`);
   console.log(`    keystroke to paint:         ${stats(latency)}`);
   console.log(`    main-thread CPU per stroke: ${stats(cpu)}`);
+  return p95(latency);
 }
 
 async function seed(page: Page, files: Record<string, string>): Promise<void> {
@@ -205,6 +253,11 @@ export async function main(args: string[]): Promise<void> {
   const keys = option(args, 'keys', 300);
   const words = option(args, 'words', 10_000);
   const kb = option(args, 'kb', 100);
+  profiling = args.includes('--profile');
+  // --only rich,save,markdown runs those phases (the frame floor always runs).
+  const onlyAt = args.indexOf('--only');
+  const phases = onlyAt >= 0 ? args[onlyAt + 1].split(',') : ['rich', 'save', 'markdown'];
+  const want = (phase: string) => phases.includes(phase);
   const outDir = mkdtempSync(join(tmpdir(), 'scrivlo-editor-bench-'));
   const profile = mkdtempSync(join(tmpdir(), 'scrivlo-editor-bench-chromium-'));
   console.log('Building the editor screen page for production...');
@@ -214,7 +267,7 @@ export async function main(args: string[]): Promise<void> {
     configFile: join(process.cwd(), 'vite.config.ts'),
     logLevel: 'error',
     mode: 'production',
-    build: { outDir, emptyOutDir: true, rollupOptions: { input: join(process.cwd(), FIXTURE) } },
+    build: { outDir, emptyOutDir: true, minify: !profiling, rollupOptions: { input: join(process.cwd(), FIXTURE) } },
   });
   const server = await preview({
     configFile: join(process.cwd(), 'vite.config.ts'),
@@ -243,16 +296,20 @@ export async function main(args: string[]): Promise<void> {
       document.body.prepend(area);
     });
     await page.focus('#floor');
-    report('typing', await typeAndMeasure(page, keys));
+    const floor = report('typing', await typeAndMeasure(page, keys));
 
-    console.log(`\nRich Text, ${words.toLocaleString('en-US')}-word note`);
-    await open(page, origin, 'long', true);
-    await clickMiddleParagraph(page);
-    report('baseline: the bare editor of the same schema, no screen around it', await typeAndMeasure(page, keys));
-    await open(page, origin, 'long');
-    console.log(`  (${await wordCountLine(page)})`);
-    await clickMiddleParagraph(page);
-    report('the editor screen, typing in the middle of the note', await typeAndMeasure(page, keys));
+    if (want('rich')) {
+      console.log(`\nRich Text, ${words.toLocaleString('en-US')}-word note`);
+      await open(page, origin, 'long', true);
+      await clickMiddleParagraph(page);
+      const bare = report('baseline: the bare editor of the same schema, no screen around it', await typeAndMeasure(page, keys));
+      await open(page, origin, 'long');
+      console.log(`  (${await wordCountLine(page)})`);
+      await clickMiddleParagraph(page);
+      const screen = report('the editor screen, typing in the middle of the note', await typeAndMeasure(page, keys));
+      console.log(`  p95 ${screen.toFixed(1)} ms; baseline, bare editor: ${bare.toFixed(1)} ms; ratio ${(screen / bare).toFixed(2)}; goal p95 <= 16 ms`);
+    }
+    if (!want('save') && !want('markdown')) return;
 
     await open(page, origin, 'big');
     const size = await wordCountLine(page);
@@ -261,13 +318,18 @@ export async function main(args: string[]): Promise<void> {
       if (message.text().startsWith('Markdown worker')) workerTrouble.push(message.text());
     });
     await clickMiddleParagraph(page);
-    const idle = await longestFrame(page, async () => undefined, 3000);
-    const saving: number[] = [];
-    for (let i = 0; i < 3; i++) saving.push(await longestFrame(page, () => page.keyboard.press('KeyE'), 3000));
-    const save = Math.max(...saving);
-    console.log(`\nAutosave of the ${size} note (Rich Text): longest frame while it saves`);
-    console.log(`  saving: ${save.toFixed(1)} ms (runs: ${saving.map((v) => v.toFixed(1)).join(', ')}); baseline, idle: ${idle.toFixed(1)} ms; ratio ${(save / idle).toFixed(2)}; goal <= 16 ms beyond a frame`);
-    console.log(`  conversion: ${workerTrouble.length ? `on the page's thread (${workerTrouble.join('; ')})` : 'in the worker'}`);
+    if (want('save')) {
+      const idle = await longestFrame(page, async () => undefined, 3000);
+      const saving: number[] = [];
+      for (let i = 0; i < 3; i++) {
+        saving.push(await profiled(page, 'one autosave', () => longestFrame(page, () => page.keyboard.press('KeyE'), 3000)));
+      }
+      const save = Math.max(...saving);
+      console.log(`\nAutosave of the ${size} note (Rich Text): longest frame while it saves`);
+      console.log(`  saving: ${save.toFixed(1)} ms (runs: ${saving.map((v) => v.toFixed(1)).join(', ')}); baseline, idle: ${idle.toFixed(1)} ms; ratio ${(save / idle).toFixed(2)}; goal <= 16 ms beyond a frame`);
+      console.log(`  conversion: ${workerTrouble.length ? `on the page's thread (${workerTrouble.join('; ')})` : 'in the worker'}`);
+    }
+    if (!want('markdown')) return;
     await page.evaluate('window.__editorPage.stores.ui.setState({ editorMode: "markdown", showMarkdownPreview: false })');
     await page.locator('.markdown-editor').waitFor();
     const markdownLength = await page.locator('.markdown-editor').evaluate((el) => (el as HTMLTextAreaElement).value.length);
@@ -291,11 +353,26 @@ export async function main(args: string[]): Promise<void> {
       const area = el as HTMLTextAreaElement;
       area.setSelectionRange(area.value.length / 2, area.value.length / 2);
     });
-    report('typing in Markdown mode', await typeAndMeasure(page, keys));
+    const markdown = report('typing in Markdown mode', await typeAndMeasure(page, keys));
+    console.log(`  p95 ${markdown.toFixed(1)} ms; baseline, bare text area: ${floor.toFixed(1)} ms; ratio ${(markdown / floor).toFixed(2)}; goal <= 1.5`);
+    // The same text in a bare text area over the screen: what the browser itself spends on it.
+    await page.locator('.markdown-editor').evaluate((el) => {
+      const area = document.createElement('textarea');
+      area.id = 'floor-full';
+      area.value = (el as HTMLTextAreaElement).value;
+      area.setAttribute('style', `position:fixed;inset:0;z-index:1000;font:${getComputedStyle(el).font}`);
+      document.body.append(area);
+      area.focus();
+      area.setSelectionRange(area.value.length / 2, area.value.length / 2);
+    });
+    const fullFloor = report('baseline: a bare text area holding the same text', await typeAndMeasure(page, keys));
+    console.log(`  Markdown mode p95 ${markdown.toFixed(1)} ms; baseline, bare text area with the text: ${fullFloor.toFixed(1)} ms; ratio ${(markdown / fullFloor).toFixed(2)}`);
+    await page.locator('#floor-full').evaluate((el) => el.remove());
     await page.evaluate('window.__editorPage.stores.ui.setState({ showMarkdownPreview: true })');
     await page.locator('.markdown-preview').waitFor();
     await page.locator('.markdown-editor').click();
-    report('typing in Preview mode', await typeAndMeasure(page, keys));
+    const preview = report('typing in Preview mode', await typeAndMeasure(page, keys));
+    console.log(`  p95 ${preview.toFixed(1)} ms; baseline, bare text area: ${floor.toFixed(1)} ms; ratio ${(preview / floor).toFixed(2)}`);
   } finally {
     await context.close().catch(() => undefined);
     await new Promise<void>((resolve) => server.httpServer.close(() => resolve()));

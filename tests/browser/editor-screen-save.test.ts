@@ -178,6 +178,29 @@ describe('modes', () => {
       .poll(async () => bodyOf((await readVault(page))['Md.md']), { timeout: 4000 })
       .toBe('# Md\n\nfirst\n\n- [x] done\n- [ ] next\n\n**strong**\n');
   });
+
+  it('keeps typed text as the text area moves between Markdown and Preview and back to Rich Text', async () => {
+    await seedVault(page, origin, { 'Move.md': noteFile('move', '# Move\n\nfirst') });
+    await openEditorPage(page, origin, { note: 'move' });
+    await page.getByRole('tab', { name: 'Markdown' }).click();
+    const area = page.locator('.markdown-editor');
+    await area.click();
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type(' one');
+    await page.getByRole('tab', { name: 'Preview' }).click();
+    expect(await area.inputValue()).toBe('first one');
+    await expect.poll(() => page.locator('.markdown-preview').textContent()).toContain('first one');
+    await area.click();
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type(' two');
+    await expect.poll(() => page.locator('.markdown-preview').textContent()).toContain('first one two');
+    await page.getByRole('tab', { name: 'Markdown' }).click();
+    expect(await area.inputValue()).toBe('first one two');
+    await page.evaluate('window.__editorPage.stores.editor.getState().actions.insertMarkdown("**added**")');
+    expect(await area.inputValue()).toBe('first one two\n\n**added**');
+    await page.getByRole('tab', { name: 'Rich Text' }).click();
+    expect(await page.locator('.ProseMirror').innerHTML()).toBe('<p>first one two</p><p><strong>added</strong></p>');
+  });
 });
 
 describe('split view', () => {

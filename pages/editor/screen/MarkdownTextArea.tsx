@@ -1,10 +1,13 @@
-import { forwardRef, memo, useImperativeHandle, useLayoutEffect, useMemo, useRef, type KeyboardEvent } from 'react';
+import { forwardRef, memo, useImperativeHandle, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { countLines } from './lineNumbers';
 import { markdownKeyEdit, type TextEdit } from './markdownKeys';
 import { hasModKey } from './platformKeys';
 
 export interface MarkdownTextAreaProps {
-  value: string;
+  /** The text as it stands; read when the text area appears and when `revision` changes. */
+  text: () => string;
+  /** A new value each time the screen sets the text; typing changes neither. */
+  revision: unknown;
   onChange: (text: string) => void;
   showLineNumbers: boolean;
 }
@@ -33,10 +36,11 @@ function applyEdit(area: HTMLTextAreaElement, edit: TextEdit, onChange: (text: s
 
 /** The Markdown mode's text area, with list and formatting keys and an optional line-number gutter. */
 export const MarkdownTextArea = memo(
-  forwardRef<MarkdownTextAreaHandle, MarkdownTextAreaProps>(function MarkdownTextArea({ value, onChange, showLineNumbers }, ref) {
+  forwardRef<MarkdownTextAreaHandle, MarkdownTextAreaProps>(function MarkdownTextArea({ text, revision, onChange, showLineNumbers }, ref) {
     const areaRef = useRef<HTMLTextAreaElement>(null);
     const gutterRef = useRef<HTMLDivElement>(null);
-    const lines = useMemo(() => (showLineNumbers ? countLines(value) : 0), [showLineNumbers, value]);
+    const [lineCount, setLineCount] = useState(1);
+    const lines = showLineNumbers ? lineCount : 0;
     const numbers = useMemo(() => Array.from({ length: lines }, (_, i) => i + 1).join('\n'), [lines]);
 
     useImperativeHandle(ref, () => ({
@@ -48,12 +52,23 @@ export const MarkdownTextArea = memo(
       },
     }));
 
-    // Uncontrolled: typing changes the text area first and reaches `value` after; writing a long
-    // text back on every keystroke would be wasted work. Text set by the screen is put in here.
+    // Uncontrolled, and without a default value (React would read it back on every update):
+    // typing changes the text area, which reports it; text set by the screen is put in here.
     useLayoutEffect(() => {
       const area = areaRef.current;
-      if (area && area.value !== value) area.value = value;
-    }, [value]);
+      const current = text();
+      if (area && area.value !== current) area.value = current;
+      // Read when the screen set it, not on every render.
+    }, [revision]);
+
+    // Lines are counted while the gutter shows them.
+    const report = (text: string) => {
+      if (showLineNumbers) setLineCount(countLines(text));
+      onChange(text);
+    };
+    useLayoutEffect(() => {
+      if (showLineNumbers && areaRef.current) setLineCount(countLines(areaRef.current.value));
+    }, [showLineNumbers, revision]);
 
     useLayoutEffect(() => {
       if (gutterRef.current && areaRef.current) gutterRef.current.scrollTop = areaRef.current.scrollTop;
@@ -62,13 +77,20 @@ export const MarkdownTextArea = memo(
     const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
       const area = event.currentTarget;
       if (event.nativeEvent.isComposing) return;
+      // The text is read only for a key that edits it: reading copies the whole note.
       const edit = markdownKeyEdit(
-        { text: area.value, selectionStart: area.selectionStart, selectionEnd: area.selectionEnd },
+        {
+          get text() {
+            return area.value;
+          },
+          selectionStart: area.selectionStart,
+          selectionEnd: area.selectionEnd,
+        },
         { key: event.key, shiftKey: event.shiftKey, altKey: event.altKey, modKey: hasModKey(event) },
       );
       if (!edit) return;
       event.preventDefault();
-      applyEdit(area, edit, onChange);
+      applyEdit(area, edit, report);
     };
 
     return (
@@ -85,8 +107,7 @@ export const MarkdownTextArea = memo(
           placeholder="Write markdown here..."
           spellCheck={false}
           wrap={showLineNumbers ? 'off' : 'soft'}
-          defaultValue={value}
-          onChange={(event) => onChange(event.target.value)}
+          onChange={(event) => report(event.target.value)}
           onKeyDown={onKeyDown}
           onScroll={(event) => {
             if (gutterRef.current) gutterRef.current.scrollTop = event.currentTarget.scrollTop;

@@ -1,5 +1,5 @@
 import { EditorContent } from '@tiptap/react';
-import { useEffect, useMemo, useRef, type CSSProperties, type ReactNode } from 'react';
+import { useEffect, useMemo, useRef, useSyncExternalStore, type CSSProperties, type ReactNode } from 'react';
 import { sanitizeHtml } from '../../markdown/sanitize';
 import { editorBackgroundVar, editorWidthClass } from '../../state/editorAppearance';
 import { useSettingsStore } from '../../state/settingsStore';
@@ -21,7 +21,7 @@ import { onTitleFocusRequest, takeTitleFocus } from './titleFocus';
 import { TagIcon } from './toolbarIcons';
 import { TopBar } from './TopBar';
 import { useKeptScroll } from './useKeptScroll';
-import { useNoteSession, type NoteSession } from './useNoteSession';
+import { useNoteSession, type LiveText, type NoteSession } from './useNoteSession';
 import { usePublishedEditor } from './usePublishedEditor';
 import { useRichEditor } from './useRichEditor';
 import { WordCount } from './WordCount';
@@ -89,8 +89,8 @@ export function NoteEditor({ slots, versionPreviewHtml, diffView, locked }: Note
   }, [noteId]);
 
   useEffect(() => {
-    if (session.markdownCaret !== null) textAreaRef.current?.focus(session.markdownCaret);
-  }, [session.markdownCaret]);
+    if (session.markdownRevision.caret !== null) textAreaRef.current?.focus(session.markdownRevision.caret);
+  }, [session.markdownRevision]);
 
   const versionShown = versionPreviewHtml != null || diffView != null;
   // An old version takes the place of the body in every mode.
@@ -142,7 +142,15 @@ export function NoteEditor({ slots, versionPreviewHtml, diffView, locked }: Note
     else focusDocumentStart(editor);
   };
   const title = <TitleField value={meta.title} onChange={session.setTitle} onLeave={focusBody} fieldRef={titleRef} />;
-  const textArea = <MarkdownTextArea ref={textAreaRef} value={session.markdown} onChange={session.setMarkdown} showLineNumbers={showLineNumbers} />;
+  const textArea = (
+    <MarkdownTextArea
+      ref={textAreaRef}
+      text={session.markdown.get}
+      revision={session.markdownRevision}
+      onChange={session.typeMarkdown}
+      showLineNumbers={showLineNumbers}
+    />
+  );
   const below = (
     <div className="editor-below" style={{ maxWidth: columnStyle.maxWidth }}>
       <WordCount editor={editor} mode={mode} markdown={session.markdown} />
@@ -196,7 +204,7 @@ export function NoteEditor({ slots, versionPreviewHtml, diffView, locked }: Note
               </section>
               <section className="markdown-split__pane" aria-label="Preview">
                 <h2 className="markdown-split-header">Preview</h2>
-                <MarkdownPreview title={meta.title} markdown={session.markdown} />
+                <LivePreview title={meta.title} markdown={session.markdown} />
               </section>
             </div>
           )}
@@ -229,6 +237,12 @@ export function NoteEditor({ slots, versionPreviewHtml, diffView, locked }: Note
       )}
     </div>
   );
+}
+
+/** The preview follows the typed text without the screen around it rendering again. */
+function LivePreview({ title, markdown }: { title: string; markdown: LiveText }) {
+  const text = useSyncExternalStore(markdown.subscribe, markdown.get);
+  return <MarkdownPreview title={title} markdown={text} />;
 }
 
 function TopBarTrailing({ slots }: { slots: EditorScreenSlots }) {

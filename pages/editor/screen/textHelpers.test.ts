@@ -1,8 +1,17 @@
 import { describe, expect, it } from 'vitest';
+import { createTestEditor, destroyTestEditor, typeText } from '../schema/testing/testEditor';
 import { countLines } from './lineNumbers';
 import { normalizeLinkAddress } from './linkAddress';
 import { editorBodyHtml, journalDateText, journalEntryFor, type JournalContext } from './noteLoading';
-import { formatTextStats, textStats } from './wordCount';
+import { documentStats } from './WordCount';
+import { createTextStatsCounter, formatTextStats, textStats } from './wordCount';
+
+/** A text of some thousand characters, typed into in the middle, at the start and at the end. */
+function longEdits(): string[] {
+  const text = 'lorem ipsum dolor sit amet '.repeat(200);
+  const at = (i: number, insert: string, cut = 0) => text.slice(0, i) + insert + text.slice(i + cut);
+  return [text, at(2700, 'x'), at(2700, ' '), at(2701, '', 3), at(0, 'new '), `${text}end`, at(1024, 'ab'), at(2048, '', 2000), text];
+}
 
 describe('word count', () => {
   it.each([
@@ -19,6 +28,48 @@ describe('word count', () => {
   it('counts a large text in linear time', () => {
     const text = 'lorem ipsum dolor '.repeat(200_000);
     expect(textStats(text).words).toBe(600_000);
+  });
+
+  it.each([
+    ['typing at the end', ['', 'a', 'ab', 'ab ', 'ab c']],
+    ['splitting and joining words', ['alpha beta', 'al pha beta', 'alpha beta', 'alphabeta', 'alpha\u00a0beta']],
+    ['edits inside and beside spaces', ['one  two', 'one x two', 'one xtwo', 'onextwo', ' onextwo ', 'onextwo']],
+    ['a repeated stretch', ['aa aa aa', 'aa aa aa aa', 'aa aaaa aa', 'aa aa']],
+    ['whole replacements', ['word', '', '   ', 'new words here', 'x\ny\tz']],
+    ['surrogate pairs', ['\u{1F600} a', '\u{1F600}\u{1F601} a', '\u{1F601} a', 'a \u{1F600}']],
+    ['long texts, edited mid-way and near the ends', longEdits()],
+  ])('counts again only what changed: %s', (_name, texts) => {
+    const count = createTextStatsCounter();
+    for (const text of texts) expect(count(text), JSON.stringify(text)).toEqual(textStats(text));
+  });
+
+  it('counts a rich document block by block, as the whole text counts', () => {
+    const editor = createTestEditor(
+      '<h2>Plan for the week</h2><p>Call <strong>Ann</strong>about<em>it</em> <a data-wikilink>Budget plan</a>' +
+        'and <span data-math-inline>x^2 + y</span></p><div data-math-block>\\sum a</div>' +
+        '<ul><li><p>first item</p></li><li><p>second</p><ul><li><p>nested one</p></li></ul></li></ul>' +
+        '<ul data-type="taskList"><li data-type="taskItem" data-checked="true"><p>done task</p></li></ul>' +
+        '<blockquote><p>quoted words</p></blockquote><pre><code>const a = 1;</code></pre><p></p><p>last</p>',
+    );
+    try {
+      const whole = () => textStats(editor.getText({ blockSeparator: '\n' }));
+      expect(documentStats(editor)).toEqual(whole());
+      expect(documentStats(editor).words).toBeGreaterThan(20);
+      // Typing into one block, splitting it and joining it again, deleting across blocks.
+      editor.commands.setTextSelection(4);
+      typeText(editor, 'ning ahead');
+      expect(documentStats(editor)).toEqual(whole());
+      editor.commands.splitBlock();
+      typeText(editor, 'x');
+      expect(documentStats(editor)).toEqual(whole());
+      editor.commands.joinBackward();
+      editor.commands.deleteRange({ from: 10, to: 60 });
+      expect(documentStats(editor)).toEqual(whole());
+      editor.commands.clearContent();
+      expect(documentStats(editor)).toEqual(whole());
+    } finally {
+      destroyTestEditor(editor);
+    }
   });
 });
 

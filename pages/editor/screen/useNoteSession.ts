@@ -54,18 +54,49 @@ function cachedMarkdownToHtml() {
   };
 }
 
+/** A value read when needed; its watchers hear of each change. */
+export interface LiveText {
+  get: () => string;
+  subscribe: (listener: () => void) => () => void;
+}
+
+function createLiveText(): LiveText & { set: (text: string) => void } {
+  let text = '';
+  const listeners = new Set<() => void>();
+  return {
+    get: () => text,
+    set: (next) => {
+      if (next === text) return;
+      text = next;
+      for (const listener of listeners) listener();
+    },
+    subscribe: (listener) => {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+  };
+}
+
+/** A new object each time the screen sets the Markdown text, with the caret to put after it. */
+export interface MarkdownRevision {
+  caret: number | null;
+}
+
 export interface NoteSession {
   /** The note the screen has loaded, or null. */
   noteId: string | null;
   meta: MetaFields;
-  markdown: string;
-  /** The caret to set in the text area after the text was changed by the screen, if any. */
-  markdownCaret: number | null;
+  /** The Markdown text as it stands, typing included. */
+  markdown: LiveText;
+  /** Changes only when the screen sets the text, not while it is typed. */
+  markdownRevision: MarkdownRevision;
   setTitle: (title: string) => void;
   setTags: (tags: string[]) => void;
   setFontFamily: (font: string | null) => void;
   setCoverImage: (cover: string | null) => void;
   setMarkdown: (markdown: string) => void;
+  /** The text area's text after a keystroke: the screen around it does not render again. */
+  typeMarkdown: (markdown: string) => void;
   /** Call after every change of the rich editor's document. */
   documentChanged: () => void;
   status: ReturnType<typeof useAutosave>['status'];
@@ -81,16 +112,16 @@ export function useNoteSession(editor: Editor, mode: EditorMode, locked: boolean
   const activeNote = useNoteStore((s) => s.activeNote);
   const [noteId, setNoteId] = useState<string | null>(null);
   const [meta, setMetaState] = useState<MetaFields>(EMPTY_META);
-  const [markdown, setMarkdownState] = useState('');
-  const [markdownCaret, setMarkdownCaret] = useState<number | null>(null);
+  const [markdown] = useState(createLiveText);
+  const [markdownRevision, setMarkdownRevision] = useState<MarkdownRevision>({ caret: null });
+  const showMarkdown = (caret: number | null = null) => setMarkdownRevision({ caret });
   const metaRef = useRef<MetaFields>(EMPTY_META);
-  const markdownRef = useRef('');
   const modeRef = useRef(mode);
   const [toHtml] = useState(cachedMarkdownToHtml);
   const lastHtml = useRef('');
 
   const readContent = (): string => {
-    if (modeRef.current === 'markdown') return toHtml(markdownRef.current);
+    if (modeRef.current === 'markdown') return toHtml(markdown.get());
     // Unmounting may meet an editor already torn down: its last document stands.
     if (!editor.isDestroyed) lastHtml.current = editor.getHTML();
     return lastHtml.current;
@@ -115,12 +146,19 @@ export function useNoteSession(editor: Editor, mode: EditorMode, locked: boolean
 
   const setMarkdown = useCallback(
     (text: string) => {
-      markdownRef.current = text;
-      setMarkdownState(text);
-      setMarkdownCaret(null);
+      markdown.set(text);
+      setMarkdownRevision({ caret: null });
       controller.changed();
     },
-    [controller],
+    [controller, markdown],
+  );
+
+  const typeMarkdown = useCallback(
+    (text: string) => {
+      markdown.set(text);
+      controller.changed();
+    },
+    [controller, markdown],
   );
 
   // Another note was chosen: what waits for the previous one is saved at once, even before
@@ -136,12 +174,12 @@ export function useNoteSession(editor: Editor, mode: EditorMode, locked: boolean
       if ((activeNoteId === null || locked) && controller.activeNoteId !== null) {
         void controller.switchNote(null, () => {
           replaceDocument(editor, '');
-          markdownRef.current = '';
+          markdown.set('');
           metaRef.current = EMPTY_META;
         });
         setNoteId(null);
         setMetaState(EMPTY_META);
-        setMarkdownState('');
+        showMarkdown();
       }
       return;
     }
@@ -149,11 +187,10 @@ export function useNoteSession(editor: Editor, mode: EditorMode, locked: boolean
     void controller.switchNote(note.id, () => loadNote(note));
     setNoteId(note.id);
     setMetaState(metaRef.current);
-    setMarkdownState(markdownRef.current);
-    setMarkdownCaret(null);
+    showMarkdown();
     addJournalEntry(note);
     // Loading depends on the note alone; the helpers read refs.
-  }, [activeNote, activeNoteId, locked, controller, editor]);
+  }, [activeNote, activeNoteId, locked, controller, editor, markdown]);
 
   function loadNote(note: Note) {
     void guard.remember(note.id);
@@ -167,7 +204,7 @@ export function useNoteSession(editor: Editor, mode: EditorMode, locked: boolean
       coverImage: note.coverImage ?? null,
     };
     // The Markdown text is only needed while the Markdown mode shows it.
-    markdownRef.current = modeRef.current === 'markdown' ? htmlToMarkdown(html) : '';
+    markdown.set(modeRef.current === 'markdown' ? htmlToMarkdown(html) : '');
   }
 
   function addJournalEntry(note: Note) {
@@ -185,8 +222,8 @@ export function useNoteSession(editor: Editor, mode: EditorMode, locked: boolean
     if (!entry) return;
     if (modeRef.current === 'markdown') {
       const inserted = `${htmlToMarkdown(entry)}\n\n`;
-      setMarkdown(inserted + markdownRef.current);
-      setMarkdownCaret(inserted.length);
+      setMarkdown(inserted + markdown.get());
+      showMarkdown(inserted.length);
       return;
     }
     requestAnimationFrame(() => {
@@ -199,26 +236,25 @@ export function useNoteSession(editor: Editor, mode: EditorMode, locked: boolean
   useLayoutEffect(() => {
     if (modeRef.current === mode) return;
     if (mode === 'markdown') {
-      const text = markdownOfEditor(editor);
-      markdownRef.current = text;
-      setMarkdownState(text);
-      setMarkdownCaret(null);
+      markdown.set(markdownOfEditor(editor));
+      showMarkdown();
     } else {
-      lastHtml.current = loadMarkdownIntoEditor(editor, markdownRef.current);
+      lastHtml.current = loadMarkdownIntoEditor(editor, markdown.get());
     }
     modeRef.current = mode;
-  }, [mode, editor]);
+  }, [mode, editor, markdown]);
 
   return {
     noteId,
     meta,
     markdown,
-    markdownCaret,
+    markdownRevision,
     setTitle: useCallback((title: string) => setMeta({ title }), [setMeta]),
     setTags: useCallback((tags: string[]) => setMeta({ tags }), [setMeta]),
     setFontFamily: useCallback((fontFamily: string | null) => setMeta({ fontFamily }), [setMeta]),
     setCoverImage: useCallback((coverImage: string | null) => setMeta({ coverImage }), [setMeta]),
     setMarkdown,
+    typeMarkdown,
     documentChanged: useCallback(() => controller.changed(), [controller]),
     status,
   };

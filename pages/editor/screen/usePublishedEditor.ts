@@ -33,7 +33,7 @@ export function usePublishedEditor(editor: Editor, session: NoteSession, mode: E
     const inMarkdown = () => latest.current.mode === 'markdown';
     const append = (addition: string) => {
       const { markdown, setMarkdown } = latest.current.session;
-      setMarkdown(appendMarkdown(markdown, addition));
+      setMarkdown(appendMarkdown(markdown.get(), addition));
     };
     const actions: EditorScreenActions = {
       insertMarkdown: (markdown) => (inMarkdown() ? append(markdown) : insertMarkdown(editor, markdown)),
@@ -46,7 +46,7 @@ export function usePublishedEditor(editor: Editor, session: NoteSession, mode: E
           return;
         }
         const { markdown, setMarkdown } = latest.current.session;
-        setMarkdown(`${htmlToMarkdown(html)}\n\n${markdown}`);
+        setMarkdown(`${htmlToMarkdown(html)}\n\n${markdown.get()}`);
       },
       uploadFile: (file) => useAttachmentStore.getState().uploadFile(noteId, file),
     };
