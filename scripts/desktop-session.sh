@@ -35,6 +35,10 @@ echo "" | XDG_DATA_HOME="$keyring_home" gnome-keyring-daemon --unlock --componen
 # Without this wait, D-Bus activation may start a second, locked daemon for the first request.
 gdbus wait --session --timeout 10 org.freedesktop.secrets
 
+# The web process writes Mesa's shader cache into the profile and may still be writing it after
+# the window has gone, while a test removes that profile.
+export MESA_SHADER_CACHE_DISABLE=true
+
 status=0
 "$@" || status=$?
 exit "$status"

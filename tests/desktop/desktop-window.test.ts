@@ -7,23 +7,12 @@
  *   scripts/desktop-session.sh npx vitest run --project browser tests/desktop
  */
 import { execFile, spawn, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import {
-  ARTIFACTS,
-  BINARY,
-  invoke,
-  isExecutable,
-  makeProfile,
-  ok,
-  requireDesktop,
-  waitFor,
-  waitForApp,
-  waitForExit,
-} from './desktopHarness';
+import { ARTIFACTS, BINARY, invoke, isExecutable, makeProfile, ok, removeTemporary, requireDesktop, waitFor, waitForApp, waitForExit } from './desktopHarness';
 import { pngHasDetail, pngSize } from './png';
 import { isRunning, startDriver, type Driver, type DriverSession } from './webDriver';
 
@@ -65,7 +54,7 @@ describe('desktop window', () => {
     // The app's page process may still write its caches until the app is gone.
     if (pid) await waitForExit(pid, 10_000).catch(() => undefined);
     await driver?.stop();
-    if (root) rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
+    removeTemporary(root);
   });
 
   it('shows the landing page of the embedded bundle in a secure app:// origin', async () => {
@@ -303,7 +292,7 @@ describe('closing the desktop window', () => {
 
   afterAll(async () => {
     await driver?.stop();
-    if (root) rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
+    removeTemporary(root);
   });
 
   it('lets the page finish its pending saves before the window goes away', async () => {
@@ -367,7 +356,7 @@ describe('desktop window without a reachable keyring', () => {
     await session?.close();
     if (pid) await waitForExit(pid, 10_000).catch(() => undefined);
     await driver?.stop();
-    if (root) rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
+    removeTemporary(root);
   });
 
   it('answers secret requests with a clear error and stores nothing elsewhere', async () => {

@@ -3,7 +3,7 @@
  * session can run it, calling the page bridge from inside the window, waiting, and a private
  * profile (data, cache and config directories with a stand-in "system browser").
  */
-import { accessSync, chmodSync, constants, mkdirSync, statSync, writeFileSync } from 'node:fs';
+import { accessSync, chmodSync, constants, mkdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { isRunning, type DriverSession } from './webDriver';
 
@@ -101,4 +101,18 @@ export function makeProfile(root: string) {
     ].join('\n'),
   );
   return { dirs, opened };
+}
+
+/**
+ * Removes a test's temporary folder. The window's web process can still be writing its caches
+ * for a moment after the session ends; a folder left behind in the temporary directory is not a
+ * fault of the app, so it is reported and not thrown.
+ */
+export function removeTemporary(root: string | undefined) {
+  if (!root) return;
+  try {
+    rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
+  } catch (error) {
+    console.warn(`Could not remove ${root}: ${(error as Error).message}`);
+  }
 }

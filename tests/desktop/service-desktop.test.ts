@@ -6,11 +6,11 @@
  *
  *   scripts/desktop-session.sh npx vitest run --project browser tests/desktop/service-desktop.test.ts
  */
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { BINARY, invoke, requireDesktop, waitFor, waitForApp } from './desktopHarness';
+import { BINARY, invoke, removeTemporary, requireDesktop, waitFor, waitForApp } from './desktopHarness';
 import { startDriver, type Driver, type DriverSession } from './webDriver';
 
 describe('the web service in the desktop window', () => {
@@ -33,7 +33,7 @@ describe('the web service in the desktop window', () => {
   afterAll(async () => {
     await session?.close();
     await driver?.stop();
-    if (root) rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
+    removeTemporary(root);
   });
 
   it('completes the sign-in from the fragment: token in the keyring, address cleared', async () => {

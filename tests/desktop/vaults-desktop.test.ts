@@ -9,10 +9,11 @@
  *   scripts/desktop-session.sh npx vitest run --project browser tests/desktop/vaults-desktop.test.ts
  */
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { removeTemporary } from './desktopHarness';
 import { isRunning, startDriver, type Driver, type DriverSession } from './webDriver';
 
 const BINARY = resolve(process.env.SCRIVLO_BINARY ?? 'build/host/gtk/scrivlo');
@@ -117,7 +118,7 @@ describe('vaults in the desktop window', () => {
   afterAll(async () => {
     await session?.close();
     await driver?.stop();
-    if (root) rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
+    removeTemporary(root);
   });
 
   it('sets up a local folder vault through onboarding and lists its notes', async () => {

@@ -6,11 +6,12 @@
  * Needs the built executable with a current bundle and a desktop session:
  *   scripts/desktop-session.sh npx vitest run --project browser tests/desktop/vaults-github-desktop.test.ts
  */
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startFakeGitHub, type FakeGitHub } from '../support/fakeGitHub';
+import { removeTemporary } from './desktopHarness';
 import { startDriver, type Driver, type DriverSession } from './webDriver';
 
 const BINARY = resolve(process.env.SCRIVLO_BINARY ?? 'build/host/gtk/scrivlo');
@@ -54,7 +55,7 @@ describe('a GitHub vault in the desktop window', () => {
     await session?.close();
     await driver?.stop();
     await github?.close();
-    if (root) rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
+    removeTemporary(root);
   });
 
   it('opens the repository, lists its notes and commits from the window', async () => {

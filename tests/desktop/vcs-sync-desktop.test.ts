@@ -8,11 +8,11 @@
  *   scripts/desktop-session.sh npx vitest run --project browser tests/desktop/vcs-sync-desktop.test.ts
  */
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { ARTIFACTS, BINARY, requireDesktop, waitFor, waitForApp } from './desktopHarness';
+import { ARTIFACTS, BINARY, removeTemporary, requireDesktop, waitFor, waitForApp } from './desktopHarness';
 import { startDriver, type Driver, type DriverSession } from './webDriver';
 
 const GIT_ENV = {
@@ -107,7 +107,7 @@ afterAll(async () => {
     await session?.close();
   } finally {
     await driver?.stop();
-    if (root) rmSync(root, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+    removeTemporary(root);
   }
 });
 

@@ -8,11 +8,11 @@
  *   npx vite build && ninja -C build/host
  *   scripts/desktop-session.sh npx vitest run --project browser tests/desktop/workspace-desktop.test.ts
  */
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { ARTIFACTS, BINARY, requireDesktop, waitFor, waitForApp } from './desktopHarness';
+import { ARTIFACTS, BINARY, removeTemporary, requireDesktop, waitFor, waitForApp } from './desktopHarness';
 import { startDriver, type Driver, type DriverSession } from './webDriver';
 
 let root: string;
@@ -83,7 +83,7 @@ afterAll(async () => {
     await session?.close();
   } finally {
     await driver?.stop();
-    if (root) rmSync(root, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+    removeTemporary(root);
   }
 });
 
