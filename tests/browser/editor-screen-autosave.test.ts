@@ -112,6 +112,7 @@ describe('autosave', () => {
     await page.keyboard.type('x');
     await page.clock.runFor(800);
     await expect.poll(() => status.textContent()).toBe('Saving...');
+    await expect.poll(() => page.evaluate('window.__release.length')).toBe(1);
     await page.evaluate('window.__release.shift()(false)');
     await expect.poll(() => status.textContent()).toBe('Saved');
 
