@@ -38,14 +38,16 @@ async function typeInto(selector: string, text: string, clear = false): Promise<
 const has = (selector: string) => session!.execute<boolean>(`return !!document.querySelector(arguments[0])`, selector);
 
 async function clickButton(text: string): Promise<void> {
-  const found = await session!.execute<boolean>(
-    `const b = Array.from(document.querySelectorAll('button')).find((el) => el.textContent.trim().startsWith(arguments[0]));
-     if (!b) return false;
-     b.setAttribute('data-test-target', '1');
-     return true;`,
-    text,
+  // Screens change after animations and async steps: wait for the button to appear.
+  await waitFor(`the button "${text}"`, () =>
+    session!.execute<boolean>(
+      `const b = Array.from(document.querySelectorAll('button')).find((el) => el.textContent.trim().startsWith(arguments[0]) && !el.disabled);
+       if (!b) return false;
+       b.setAttribute('data-test-target', '1');
+       return true;`,
+      text,
+    ),
   );
-  if (!found) throw new Error(`No button "${text}" on the screen`);
   await session!.click('[data-test-target="1"]');
   await session!.execute(`document.querySelector('[data-test-target="1"]')?.removeAttribute('data-test-target')`);
 }
