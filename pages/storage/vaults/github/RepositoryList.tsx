@@ -36,13 +36,14 @@ export function RepositoryList({ repos, selected, onSelect, loading, loadingText
     );
   }
   return (
-    <ul className="repo-list" role="listbox" aria-label="Repositories">
+    <ul className="repo-list" aria-label="Repositories">
       {repos.map((repo) => {
         const isSelected = sameRepo(selected, repo);
         return (
-          <li key={`${repo.owner}/${repo.name}`} role="option" aria-selected={isSelected}>
+          <li key={`${repo.owner}/${repo.name}`}>
             <button
               type="button"
+              aria-pressed={isSelected}
               className={`repo-list__item${isSelected ? ' repo-list__item--selected' : ''}`}
               onClick={() => onSelect(repo)}
             >
