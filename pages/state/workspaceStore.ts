@@ -62,6 +62,7 @@ export function createWorkspaceStore() {
 
     updateFolderMeta: async (path, changes) => {
       const provider = getStorageProvider();
+      const before = get().folders.find((folder) => folder.path === path);
       set({
         folders: get().folders.map((folder) =>
           folder.path === path
@@ -78,6 +79,11 @@ export function createWorkspaceStore() {
       try {
         await provider.updateFolderMeta(path, changes);
       } catch (error) {
+        // A lock that was not saved must not look applied: the folder would open unlocked later.
+        if (changes.locked !== undefined && before) {
+          set({ folders: get().folders.map((folder) => (folder.path === path ? { ...folder, isLocked: before.isLocked } : folder)) });
+          throw error;
+        }
         console.warn('Failed to save folder settings:', error);
       }
     },

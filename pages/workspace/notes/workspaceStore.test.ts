@@ -57,6 +57,13 @@ describe('folder operations', () => {
     warn.mockRestore();
   });
 
+  it('takes back a lock whose save failed and passes the failure on', async () => {
+    const vault = await openTestVault({}, ['Work']);
+    vault.fs.failWhen('writeFile', /folder-meta\.json$/, 'Read-only file system');
+    await expect(workspace().updateFolderMeta('Work', { locked: true })).rejects.toThrow('Read-only file system');
+    expect(workspace().folders[0].isLocked).toBe(false);
+  });
+
   it('gives every reordered folder its position as sort order', async () => {
     const vault = await openTestVault({}, ['A', 'B', 'C']);
     await workspace().reorderFolders(['C', 'A', 'B']);
