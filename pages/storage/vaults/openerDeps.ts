@@ -10,6 +10,7 @@ import { replayParkedEdits } from './parkedEditReplay';
 import { setParkingVault } from './parkedEdits';
 import { openGitHubVault } from './github/openGitHubVault';
 import type { OpenerDeps } from './vaultOpener';
+import { savedBranchToOpen } from '../../vcs/drafts/startBranch';
 
 export function platformOpenerDeps(): OpenerDeps {
   return {
@@ -18,7 +19,9 @@ export function platformOpenerDeps(): OpenerDeps {
       if (adapter instanceof BrowserFsAdapter) await reachBrowserFolder({ id: vault.id, vaultPath }, adapter, folderHandles);
       return initializeStorage(vaultPath, { onProgress });
     },
-    initializeGitHubStorage: openGitHubVault,
+    // A vault left on a draft opens on it again, as long as the draft still exists.
+    initializeGitHubStorage: async (token, owner, repo, branch, onProgress) =>
+      openGitHubVault(token, owner, repo, await savedBranchToOpen(token, owner, repo, branch), onProgress),
     resetStorage: () => {
       setParkingVault(null);
       return resetStorage();
