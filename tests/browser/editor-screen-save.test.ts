@@ -60,9 +60,8 @@ describe('typing in Rich Text', () => {
       if (i > 0) await page.keyboard.press('Enter');
       await page.keyboard.type(line);
     }
-    await page.waitForFunction(() => document.querySelector('.save-status')?.textContent === 'Saved', undefined, { timeout: 5000 });
-    const file = (await readVault(page))['Plan.md'];
-    expect(bodyOf(file)).toBe(
+    // Slow typing can let an autosave run part-way through: wait for the save of the whole text.
+    await expect.poll(async () => bodyOf((await readVault(page))['Plan.md']), { timeout: 10_000 }).toBe(
       [
         '# Plan',
         '',
@@ -177,6 +176,25 @@ describe('modes', () => {
     await expect
       .poll(async () => bodyOf((await readVault(page))['Md.md']), { timeout: 4000 })
       .toBe('# Md\n\nfirst\n\n- [x] done\n- [ ] next\n\n**strong**\n');
+  });
+
+  it('saves a large note typed in Markdown mode byte for byte, converted off the page', async () => {
+    // Already in the writer's spelling, and long enough to be converted in the worker.
+    const section = (n: number) =>
+      `## Part ${n}\n\nA paragraph with **bold**, *soft*, \`code\` and [[Note ${n}]] in it.\n\n-   first\n-   second\n\n- [x] done\n- [ ] open\n\n> quoted ${n}`;
+    const text = Array.from({ length: 200 }, (_, n) => section(n)).join('\n\n');
+    expect(text.length).toBeGreaterThan(20_000);
+    await seedVault(page, origin, { 'Big.md': noteFile('big', `# Big\n\n${text}`) });
+    await openEditorPage(page, origin, { note: 'big' });
+    const warnings: string[] = [];
+    page.on('console', (message) => void (message.type() === 'warning' && warnings.push(message.text())));
+    await page.getByRole('tab', { name: 'Markdown' }).click();
+    const area = page.locator('.markdown-editor');
+    await area.click();
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type(' more');
+    await expect.poll(async () => bodyOf((await readVault(page))['Big.md']), { timeout: 8000 }).toBe(`# Big\n\n${text} more\n`);
+    expect(warnings.filter((text) => text.includes('Markdown worker'))).toEqual([]);
   });
 
   it('keeps typed text as the text area moves between Markdown and Preview and back to Rich Text', async () => {
