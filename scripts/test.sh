@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up everything, then runs every test suite: type check, host unit tests (CTest), page unit
-# tests (Vitest + jsdom), browser tests in real Chromium, and the desktop window under Xvfb.
+# tests (Vitest + jsdom), browser tests in real Chromium, the desktop window under Xvfb, and the
+# Debian package installed, started and removed (needs root or sudo).
 # Every suite runs even when an earlier one fails; the exit code is non-zero if any failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +21,7 @@ suite "Host unit tests" ctest --test-dir build/host --output-on-failure
 suite "Page unit tests" vitest --project unit
 suite "Browser tests" vitest --project browser tests/browser
 suite "Desktop window tests" scripts/desktop-session.sh node node_modules/vitest/vitest.mjs run --project browser tests/desktop
+suite "Linux package" tests/package/install-deb.sh
 
 echo
 if [ ${#failed[@]} -gt 0 ]; then

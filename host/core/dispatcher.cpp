@@ -7,6 +7,7 @@
 #include "params.h"
 #include "permissions.h"
 #include "process_runner.h"
+#include "updater/update_methods.h"
 #include "watch_service.h"
 #include "work_queue.h"
 
@@ -52,6 +53,8 @@ struct dispatcher::impl {
   ~impl() {
     *alive = false;
     processes.terminate_all();
+    // The threads are joined next: an update download would hold the close for up to a minute.
+    updater::cancel_transfers();
   }
 
   // Hands the reply to the UI thread; `done` fires at most once.

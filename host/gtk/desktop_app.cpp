@@ -192,7 +192,10 @@ class desktop_app final : public core::platform {
     auto* self = static_cast<desktop_app*>(data);
     for (gint i = 0; i < count; ++i) {
       g_string_ptr path(g_file_get_path(files[i]));
-      if (path) self->m_pending_files.emplace_back(path.get());
+      if (!path) continue;
+      // G_MESSAGES_DEBUG=scrivlo shows whether a file manager's hand-over reached this window.
+      g_log("scrivlo", G_LOG_LEVEL_DEBUG, "open-file received: %s", path.get());
+      self->m_pending_files.emplace_back(path.get());
     }
     self->show_window();
     self->deliver_open_files();

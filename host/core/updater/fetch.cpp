@@ -66,11 +66,33 @@ size_t to_file(char* data, size_t size, size_t count, void* user) {
   return std::fwrite(data, size, count, static_cast<std::FILE*>(user)) * size;
 }
 
+struct progress_context {
+  const progress_fn* progress;
+  const std::atomic<bool>* cancelled;
+};
+
+// libcurl calls this at least once a second, also while no byte arrives: returning non-zero
+// ends the transfer there, so a cancel never waits for the stall timeout.
 int on_progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
-  (*static_cast<const progress_fn*>(user))(static_cast<std::uint64_t>(now),
-                                           static_cast<std::uint64_t>(total));
+  const auto* context = static_cast<const progress_context*>(user);
+  if (context->cancelled && context->cancelled->load()) return 1;
+  if (context->progress && *context->progress)
+    (*context->progress)(static_cast<std::uint64_t>(now), static_cast<std::uint64_t>(total));
   return 0;
 }
+
+void watch_progress(CURL* c, const progress_context& context) {
+  if (!context.cancelled && !(context.progress && *context.progress)) return;
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &context);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+}
+
+bool is_cancelled(const fetch_options& options) {
+  return options.cancelled && options.cancelled->load();
+}
+
+error cancelled_error() { return {"cancelled", "The update was cancelled"}; }
 
 }  // namespace
 
@@ -87,8 +109,11 @@ result<void> check_url(const std::string& url, const fetch_options& options) {
 
 result<response> get(const std::string& url, const fetch_options& options) {
   if (auto ok = check_url(url, options); !ok) return ok.err();
+  if (is_cancelled(options)) return cancelled_error();
   auto c = make_handle(url, options);
   if (!c) return error{"internal", "The HTTP library could not start"};
+  const progress_context context{nullptr, options.cancelled};
+  watch_progress(c.get(), context);
   response out;
   char detail[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(c.get(), CURLOPT_ERRORBUFFER, detail);
@@ -96,7 +121,7 @@ result<response> get(const std::string& url, const fetch_options& options) {
   curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &out.body);
   curl_easy_setopt(c.get(), CURLOPT_TIMEOUT, 120L);
   if (CURLcode code = curl_easy_perform(c.get()); code != CURLE_OK)
-    return transfer_error(url, code, detail);
+    return code == CURLE_ABORTED_BY_CALLBACK ? cancelled_error() : transfer_error(url, code, detail);
   curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &out.status);
   return out;
 }
@@ -104,6 +129,7 @@ result<response> get(const std::string& url, const fetch_options& options) {
 result<void> download(const std::string& url, const std::string& path,
                       const fetch_options& options, const progress_fn& progress) {
   if (auto ok = check_url(url, options); !ok) return ok.err();
+  if (is_cancelled(options)) return cancelled_error();
   auto c = make_handle(url, options);
   if (!c) return error{"internal", "The HTTP library could not start"};
   std::unique_ptr<std::FILE, file_closer> file(std::fopen(path.c_str(), "wbe"));
@@ -113,14 +139,13 @@ result<void> download(const std::string& url, const std::string& path,
   curl_easy_setopt(c.get(), CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, to_file);
   curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, file.get());
-  if (progress) {
-    curl_easy_setopt(c.get(), CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(c.get(), CURLOPT_XFERINFODATA, &progress);
-    curl_easy_setopt(c.get(), CURLOPT_NOPROGRESS, 0L);
-  }
-  if (CURLcode code = curl_easy_perform(c.get()); code != CURLE_OK)
+  const progress_context context{&progress, options.cancelled};
+  watch_progress(c.get(), context);
+  if (CURLcode code = curl_easy_perform(c.get()); code != CURLE_OK) {
+    if (code == CURLE_ABORTED_BY_CALLBACK) return cancelled_error();
     return error{"download_failed", "Failed to download the update: " +
                                         transfer_error(url, code, detail).message};
+  }
   if (std::fflush(file.get()) != 0) return errno_error("Failed to write " + path, errno);
   return {};
 }

@@ -65,6 +65,8 @@ void install_method(const json& params, services& svc, done_fn done) {
   done(json(nullptr));
 }
 
+void cancel_transfers() { shared_service().cancel_transfers(); }
+
 void relaunch_method(const json&, services& svc, done_fn done) {
   if (!svc.host.relaunch(shared_service().program_path()))
     return done(error{"unsupported", "This window cannot restart the app"});

@@ -14,4 +14,7 @@ void check_method(const nlohmann::json& params, services& svc, done_fn done);
 void install_method(const nlohmann::json& params, services& svc, done_fn done);
 void relaunch_method(const nlohmann::json& params, services& svc, done_fn done);
 
+// Ends update checks and downloads in flight, so that closing the window never waits for them.
+void cancel_transfers();
+
 }  // namespace scrivlo::core::updater

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "core/app_info.h"
 #include "install.h"
@@ -58,6 +59,13 @@ std::string endpoint_for(std::string_view base) {
          "/api/desktop/update?target={{target}}&arch={{arch}}&current_version={{current_version}}";
 }
 
+std::string bundle_type_beside(const std::string& install_dir) {
+  std::ifstream in(install_dir + "/bundle-type");
+  std::string kind;
+  if (!(in >> kind)) return {};
+  return kind == "deb" || kind == "tar" ? kind : std::string();
+}
+
 config build_config() {
   config cfg;
   cfg.endpoint = endpoint_for(SCRIVLO_UPDATE_SERVICE_BASE);
@@ -68,6 +76,7 @@ config build_config() {
   auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
   cfg.install_dir = self.parent_path().string();
   cfg.program_name = self.filename().string();
+  if (cfg.identity.bundle_type.empty()) cfg.identity.bundle_type = bundle_type_beside(cfg.install_dir);
 #ifdef SCRIVLO_UPDATER_TESTING
   // Test builds only: a loopback stand-in for the update service and its test key.
   cfg.endpoint = env_or("SCRIVLO_TEST_UPDATE_ENDPOINT", cfg.endpoint);
@@ -81,6 +90,7 @@ config build_config() {
 
 service::service(config cfg) : m_config(std::move(cfg)) {
   if (m_config.download_dir.empty()) m_config.download_dir = env_or("TMPDIR", "/tmp");
+  m_config.fetch.cancelled = &m_cancelled;
 }
 
 result<std::optional<release>> service::check() {

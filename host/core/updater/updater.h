@@ -3,6 +3,7 @@
 // (call them off the UI thread).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -36,6 +37,10 @@ struct config {
 // the running program's own location).
 config build_config();
 
+// The package kind named by the file "bundle-type" beside the program ("deb" or "tar"), which
+// a package built from an ordinary build carries; "" when there is none or it names another.
+std::string bundle_type_beside(const std::string& install_dir);
+
 // The endpoint template for a web service base address ("" when the base is empty).
 std::string endpoint_for(std::string_view service_base);
 
@@ -55,6 +60,11 @@ class service {
   // Installs the release that an earlier check() offered as `version`; never another one.
   result<void> install(const std::string& version, const std::function<void(const progress&)>& on_progress);
 
+  // Ends the checks and downloads in flight at once (they fail with the code "cancelled") and
+  // refuses new ones: the app is closing and must not wait for the network. An installation
+  // that has begun replacing the program is left to finish.
+  void cancel_transfers() { m_cancelled = true; }
+
   // The program to start when the user asks for a restart.
   std::string program_path() const { return m_config.install_dir + "/" + m_config.program_name; }
   const config& settings() const { return m_config; }
@@ -64,6 +74,7 @@ class service {
   std::mutex m_mutex;
   std::map<std::string, release> m_offers;  // by version, as offered in this run
   bool m_installing = false;
+  std::atomic<bool> m_cancelled{false};
 };
 
 }  // namespace scrivlo::core::updater

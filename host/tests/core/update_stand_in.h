@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -22,6 +24,8 @@ class update_stand_in {
   struct answer {
     int status = 200;
     std::string body;
+    // Above 0: the body goes out 1 KiB at a time with this pause between pieces (a slow link).
+    int chunk_delay_ms = 0;
   };
 
   update_stand_in() {
@@ -88,10 +92,14 @@ class update_stand_in {
                           std::to_string(a.status == 204 ? 0 : a.body.size()) +
                           "\r\nConnection: close\r\n\r\n";
       if (a.status != 204) reply += a.body;
-      for (size_t sent = 0; sent < reply.size();) {
-        ssize_t n = ::send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+      const size_t piece = a.chunk_delay_ms > 0 ? 1024 : reply.size();
+      for (size_t sent = 0; sent < reply.size() && !m_stopping;) {
+        ssize_t n = ::send(client, reply.data() + sent, std::min(piece, reply.size() - sent),
+                           MSG_NOSIGNAL);
         if (n <= 0) break;
         sent += static_cast<size_t>(n);
+        if (a.chunk_delay_ms > 0)
+          std::this_thread::sleep_for(std::chrono::milliseconds(a.chunk_delay_ms));
       }
       ::close(client);
     }

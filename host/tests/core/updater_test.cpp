@@ -2,8 +2,12 @@
 // made by the real tar and minisign programs.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <thread>
 
 #include "core/text_codec.h"
 #include "core/updater/archive.h"
@@ -412,6 +416,50 @@ TEST_F(UpdaterService, RefusesADebianPackageOfAnotherVersion) {
   auto installed = updates.install("0.0.187", nullptr);
   ASSERT_FALSE(installed);
   EXPECT_EQ(installed.err().code, "update_version_mismatch");
+}
+
+TEST_F(UpdaterService, ACancelEndsADownloadAtOnceAndLeavesNoPartialFile) {
+  // 2 MiB at 1 KiB per 20 ms: about 40 s unless the cancel ends it.
+  server.set("/slow.tar.gz", {200, std::string(2 << 20, 'x'), 20});
+  offer(release_json("0.0.187", server.url("/slow.tar.gz"), "c2ln"));
+  service updates(make_config());
+  ASSERT_TRUE(updates.check());
+
+  std::atomic<std::uint64_t> received{0};
+  std::optional<result<void>> outcome;
+  std::thread installing([&] {
+    outcome = updates.install("0.0.187", [&](const progress& p) {
+      if (p.at == progress::stage::downloading) received = p.downloaded;
+    });
+  });
+  while (received < 4096) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const auto cancelled_at = std::chrono::steady_clock::now();
+  updates.cancel_transfers();
+  installing.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - cancelled_at, std::chrono::seconds(10));
+
+  ASSERT_TRUE(outcome && !*outcome);
+  EXPECT_EQ(outcome->err().code, "cancelled");
+  expect_untouched();
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename().string().find("scrivlo-update-"), std::string::npos) << e.path();
+  // Closing: nothing new goes out either.
+  auto again = updates.check();
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.err().code, "cancelled");
+}
+
+TEST(UpdaterProgram, TakesThePackageKindFromTheMarkerBesideIt) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"deb\n", "deb"}, {"tar", "tar"}, {"rpm\n", ""}, {"", ""}, {"deb; rm -rf /\n", ""}};
+  for (const auto& [text, kind] : rows) {
+    SCOPED_TRACE(text);
+    temp_dir dir;
+    write_bytes(dir / "bundle-type", text);
+    EXPECT_EQ(bundle_type_beside(dir.path()), kind);
+  }
+  temp_dir empty;
+  EXPECT_EQ(bundle_type_beside(empty.path()), "");
 }
 
 TEST(UpdaterProgram, ThisProgramStatesItsOwnVersion) {

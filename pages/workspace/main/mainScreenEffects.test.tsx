@@ -81,8 +81,29 @@ describe('outside changes while the main screen is shown', () => {
     await waitFor(() => expect(reloads).toHaveBeenCalledTimes(1));
     expect(useNoteStore.getState().activeNote?.content).toContain('Changed elsewhere.');
     expect(toasts()).toEqual(['info: Current note modified externally. Reopen to see changes.']);
-    // Edits waiting for their save are written before the file is read again.
-    expect(order).toEqual(['flushed', 'reloaded']);
+    // Edits waiting for their save are written before the file is read again, and once more
+    // before the editor shows it (typing may have begun meanwhile).
+    expect(order).toEqual(['flushed', 'flushed', 'reloaded']);
+    unregister();
+    view.unmount();
+  });
+
+  it('leaves the editor alone when a waiting save wrote the open note', async () => {
+    const { fs, reloads, view } = await openWatchedVault();
+    // As the editor's autosave does with an edit that crossed the outside one: the typed text
+    // goes into the note (the outside text into a conflict copy).
+    let waiting = true;
+    const unregister = registerFlush(async () => {
+      if (!waiting) return;
+      waiting = false;
+      await useNoteStore.getState().updateNote(A, { content: '<p>Typed here.</p>' });
+    });
+
+    await fs.writeFile(`${TEST_ROOT}/a.md`, noteText(A, '# Alpha\n\nChanged elsewhere.'));
+    await waitFor(() => expect(toasts()).toEqual(['info: Current note modified externally. Reopen to see changes.']));
+    await act(() => new Promise((r) => setTimeout(r, 50)));
+    expect(reloads).not.toHaveBeenCalled();
+    expect(await fs.readFile(`${TEST_ROOT}/a.md`)).toContain('Typed here.');
     unregister();
     view.unmount();
   });

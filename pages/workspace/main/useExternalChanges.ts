@@ -3,6 +3,7 @@ import { flushAll } from '../../state/flushOnClose';
 import { useToastStore } from '../../state/toastStore';
 import { useWorkspaceStore } from '../../state/workspaceStore';
 import { getStorageProvider } from '../../storage/activeStorage';
+import { fullPath } from '../../storage/vaultPaths';
 import type { ExternalChange, FileSystemProvider } from '../../storage/fileSystemProvider';
 import { useNoteStore } from '../notes/noteStore';
 import { reactToExternalChange } from './externalChangeReaction';
@@ -43,11 +44,15 @@ export function useExternalChanges(reloadEditor: () => void): void {
       if (change.type === 'note-created') await reloadFoldersFor(change.noteId);
       if (reaction.toast) useToastStore.getState().addToast(reaction.toast.message, reaction.toast.type);
       if (reaction.reloadOpenNote !== null) {
-        // Edits still waiting for their save are written first: what the user typed is kept.
-        await flushAll();
+        const id = reaction.reloadOpenNote;
+        // Edits still waiting for their save are written first: what the user typed is kept, and
+        // the outside version it crossed goes to a conflict copy. The file then holds what the
+        // editor shows, so reading it back would only drop what is typed meanwhile.
+        if (await flushChangedFile(provider, id)) return;
         if (useNoteStore.getState().activeNoteId !== openId) return;
-        const note = await notes.loadNote(reaction.reloadOpenNote);
-        if (note) latestReload.current();
+        const note = await notes.loadNote(id);
+        // Typing that began while the note was read is saved, not replaced.
+        if (note && !(await flushChangedFile(provider, id))) latestReload.current();
       }
     };
     const unsubscribe = provider.onExternalChange((change) => onChange(change));
@@ -60,6 +65,17 @@ export function useExternalChanges(reloadEditor: () => void): void {
       releaseWatcher();
     };
   }, []);
+}
+
+/** Runs `flushAll`; whether it rewrote the note's file (a save was waiting for it). */
+async function flushChangedFile(provider: FileSystemProvider, noteId: string): Promise<boolean> {
+  const read = async () => {
+    const path = provider.getNoteFilePath(noteId);
+    return path === null ? null : provider.fs.readFile(fullPath(provider.vaultPath, path)).catch(() => null);
+  };
+  const before = await read();
+  await flushAll();
+  return (await read()) !== before;
 }
 
 type Watchable = Pick<FileSystemProvider, 'startWatching'>;
