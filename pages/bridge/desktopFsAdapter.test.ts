@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installNodeHost, uninstallNodeHost, type NodeHost } from '../../tests/support/nodeHost';
 import { DesktopFsAdapter } from './desktopFsAdapter';
 import type { FsEvent } from './fsAdapter';
-import { FS_CONTRACT, MOVE_NEVER_REPLACES } from './testing/fsAdapterContract';
+import { FS_CONTRACT } from './testing/fsAdapterContract';
 import { installFakeBridge, removeBridge } from './testing/fakeBridge';
 
 describe('DesktopFsAdapter over real folders', () => {
@@ -22,7 +22,7 @@ describe('DesktopFsAdapter over real folders', () => {
     rmSync(dir, { recursive: true, force: true });
   });
 
-  it.each([...FS_CONTRACT, MOVE_NEVER_REPLACES])('$name', async ({ run, expected }) => {
+  it.each(FS_CONTRACT)('$name', async ({ run, expected }) => {
     expect(await run(fs, dir)).toEqual(expected);
   });
 

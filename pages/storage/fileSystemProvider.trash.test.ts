@@ -50,15 +50,16 @@ describe('trash', () => {
     expect(await read('y/Ideas.md')).toContain('# Ideas Y');
   });
 
-  it('refuses to restore onto a file that now exists, and changes nothing', async () => {
-    const { fs, provider, read } = await openMemoryVault({ 'a.md': noteFile('a', '# First') });
+  it('restores beside a file that now has its name, under a free one, keeping that file', async () => {
+    const { fs, provider, read, noteFiles } = await openMemoryVault({ 'work/a.md': noteFile('a', '# First'), 'work/a-2.md': noteFile('b', '# Other') });
     await provider.deleteNote('a');
-    await fs.writeFile(`${ROOT}/a.md`, 'A newer file');
+    await fs.writeFile(`${ROOT}/work/a.md`, 'A newer file');
     const [item] = await provider.getTrashItems();
-    await expect(provider.restoreFromTrash(item)).rejects.toThrow('Cannot restore "a.md": a file already exists at a.md');
-    expect(await read('a.md')).toBe('A newer file');
-    expect(await read('.scrivlo/trash/a.md')).toContain('# First');
-    expect(await provider.getTrashItems()).toEqual([item]);
+    expect(await provider.restoreFromTrash(item)).toMatchObject({ id: 'a', folderPath: 'work' });
+    expect(noteFiles()).toEqual(['work/a-2.md', 'work/a-3.md', 'work/a.md']);
+    expect(await read('work/a.md')).toBe('A newer file');
+    expect(await read('work/a-3.md')).toContain('# First');
+    expect(await provider.getTrashItems()).toEqual([]);
   });
 
   it('restores to the root when the record names a place outside the vault', async () => {

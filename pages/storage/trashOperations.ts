@@ -154,16 +154,15 @@ async function freeRestoreName(ctx: VaultContext, folder: string, name: string):
 
 /**
  * Moves a trashed note back to where it came from (creating its folder when gone) and indexes
- * it. Refuses, with a message, when a file is now at that place: nothing is overwritten.
+ * it. A file now at that place is kept and the note takes a free name beside it ("a-2.md").
  */
 export async function restoreFromTrash(ctx: VaultContext, item: TrashItem): Promise<NoteMeta | null> {
   const name = checkedName(item.filename, 'trashed file');
   const meta = await readTrashMeta(ctx);
-  const target = restorePath(name, meta);
-  if (await ctx.fs.exists(full(ctx, target))) {
-    throw new Error(`Cannot restore "${name}": a file already exists at ${target}. Rename or move that file first.`);
-  }
-  await ensureFolder(ctx, parentPath(target) ?? '');
+  const wanted = restorePath(name, meta);
+  const folder = parentPath(wanted) ?? '';
+  const target = joinVaultPath(folder, await freeRestoreName(ctx, folder, baseName(wanted)));
+  await ensureFolder(ctx, folder);
   await ctx.own.run(async (mark) => {
     mark(target, { kind: 'present' });
     await ctx.fs.moveFile(full(ctx, `${TRASH_DIR}/${name}`), full(ctx, target));

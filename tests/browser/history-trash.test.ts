@@ -81,6 +81,10 @@ describe('version history', () => {
     await page.screenshot({ path: join(SHOTS, 'history-restore-dialog.png') });
     await dialog.getByRole('button', { name: 'Restore' }).click();
     await page.getByText('Version restored').waitFor();
+    // The editor shows the restored text, and its autosave never writes the replaced one back.
+    await expect.poll(() => page.locator('.ProseMirror').textContent()).not.toContain('Hills');
+    expect(await page.locator('.ProseMirror').textContent()).toContain('A walk by the river.');
+    await page.screenshot({ path: join(SHOTS, 'history-restored.png') });
     await expect.poll(() => github.readFile('journal', 'walks.md'), { timeout: 20_000 }).not.toContain('Hills');
     expect(await github.readFile('journal', 'walks.md')).toContain('A walk by the river.');
     expect(pageErrors).toEqual([]);

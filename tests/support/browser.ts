@@ -30,7 +30,8 @@ export interface ChromiumSession {
 }
 
 export async function launchChromium(
-  options: { viewport?: { width: number; height: number } } = {},
+  /** `ignoreHTTPSErrors`: accept a stand-in's self-signed certificate. */
+  options: { viewport?: { width: number; height: number }; ignoreHTTPSErrors?: boolean } = {},
 ): Promise<ChromiumSession> {
   const profile = mkdtempSync(join(tmpdir(), 'scrivlo-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
@@ -38,6 +39,7 @@ export async function launchChromium(
     headless: true,
     args: CHROMIUM_ARGS,
     viewport: options.viewport ?? { width: 1280, height: 800 },
+    ignoreHTTPSErrors: options.ignoreHTTPSErrors,
   });
   const page = context.pages()[0] ?? (await context.newPage());
   return {

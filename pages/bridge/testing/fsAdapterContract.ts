@@ -159,13 +159,7 @@ export const FS_CONTRACT: FsContractCase[] = [
     },
     expected: { afterFile: false, d: false, remaining: ['keep.md'] },
   },
-];
-
-/**
- * A move never replaces what is at its target (a file written there meanwhile survives). Kept
- * apart from the table until every adapter follows it (the GitHub adapter does not yet).
- */
-export const MOVE_NEVER_REPLACES: FsContractCase = {
+  {
     name: 'never moves a file onto one that exists',
     async run(fs, base) {
       await fs.writeFile(`${base}/a.md`, 'a');
@@ -177,4 +171,5 @@ export const MOVE_NEVER_REPLACES: FsContractCase = {
       };
     },
     expected: { refused: true, kept: ['a', 'b, written meanwhile'] },
-  };
+  },
+];

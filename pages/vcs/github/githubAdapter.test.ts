@@ -121,6 +121,16 @@ describe('batched commits', () => {
     expect(await github.listFiles(repo)).toEqual(['Plans.md']);
   });
 
+  it('moves onto a folder never, and onto a file only when asked to replace it', async () => {
+    const repo = await newRepo({ 'a.md': 'a', 'b.md': 'b', 'd/x.md': 'x' });
+    const adapter = adapterFor(repo);
+    await expect(adapter.moveFile('a.md', 'd', { replace: true })).rejects.toThrow('Failed to rename a.md to d: d already exists');
+    await adapter.moveFile('a.md', 'b.md', { replace: true });
+    await adapter.flush();
+    expect(await github.listFiles(repo)).toEqual(['b.md', 'd/x.md']);
+    expect(await github.readFile(repo, 'b.md')).toBe('a');
+  });
+
   it('hides a pending deletion, and sends nothing for a file that was never committed', async () => {
     const repo = await newRepo({ 'gone.md': 'bye', 'keep.md': 'k' });
     const adapter = adapterFor(repo);
@@ -216,6 +226,30 @@ describe('changes made elsewhere', () => {
     expect(copied).not.toContain('id: one');
     expect(onConflict).toHaveBeenCalledWith('notes/Ideas.md', copy);
     expect(await adapter.exists(copy)).toBe(true);
+  });
+
+  it.each([
+    ['the file changed there', true, false],
+    ['the file changed there, seen by a refresh before the commit', true, true],
+    ['a file of that name added there', false, false],
+  ])('keeps both versions of a binary file when %s', async (_name, seeded, refresh) => {
+    const ours = sampleBytes(3000);
+    const theirs = sampleBytes(2000).map((b) => b ^ 0xff);
+    const repo = await newRepo(seeded ? { 'a/photo.png': sampleBytes(1000) } : { 'a/note.md': 'n' });
+    const onConflict = vi.fn();
+    const adapter = adapterFor(repo, 'main', { onConflict });
+    await adapter.ensureTree();
+    await github.commitFiles(repo, { 'a/photo.png': theirs });
+    await adapter.writeBinaryFile('a/photo.png', ours);
+    if (refresh) await adapter.refreshTree();
+    await adapter.flush();
+    const copy = (await github.listFiles(repo)).find((f) => f.includes('(conflict '))!;
+    expect(copy).toMatch(/^a\/photo \(conflict \d{4}-\d\d-\d\d \d\d-\d\d\)\.png$/);
+    const committed = async (path: string) => new Uint8Array((await github.repo(repo).store.object(`main:${path}`))!.data);
+    expect(await committed('a/photo.png')).toEqual(ours);
+    expect(await committed(copy)).toEqual(theirs);
+    expect(onConflict).toHaveBeenCalledWith('a/photo.png', copy);
+    expect(await adapter.readBinaryFile(copy)).toEqual(theirs);
   });
 
   it('retries a deletion whose sha went stale instead of counting it done', async () => {

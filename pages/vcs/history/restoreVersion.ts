@@ -1,5 +1,6 @@
 // Putting an earlier version of a note back: a new save with the old body.
 import { getFileSystemProvider, getGitHubAdapter } from '../../storage/activeStorage';
+import { flushAll } from '../../state/flushOnClose';
 import { useToastStore } from '../../state/toastStore';
 import { useNoteStore } from '../../workspace/notes/noteStore';
 import type { HistoryEntry } from '../github/repositoryQueries';
@@ -7,11 +8,27 @@ import { readVersion, useVersionHistoryStore } from './versionHistoryStore';
 
 const toast = useToastStore.getState;
 
+/**
+ * Writes the old body over the note. The editor lets go of the note first and its waiting save
+ * is made before the restore, never after it (it would write the replaced text back); the note
+ * is then opened again, so the editor shows the restored text.
+ */
 async function writeBack(noteId: string, content: string): Promise<void> {
   const notes = useNoteStore.getState();
-  await notes.updateNote(noteId, { content });
-  // Only reload when the note is still the one shown: never open it over another.
-  if (useNoteStore.getState().activeNoteId === noteId) await notes.loadNote(noteId);
+  const shown = notes.activeNoteId === noteId;
+  if (shown) await notes.setActiveNote(null);
+  await flushAll();
+  // Commit that save on its own, so the replaced text stays in the history (best effort: if it
+  // fails, the restore still goes ahead).
+  await getGitHubAdapter()
+    ?.flush()
+    .catch((error: unknown) => console.warn('Failed to commit the edit before a restore:', error));
+  try {
+    await notes.updateNote(noteId, { content });
+  } finally {
+    // Never open it over a note chosen meanwhile.
+    if (shown && useNoteStore.getState().activeNoteId === null) await notes.setActiveNote(noteId);
+  }
 }
 
 /** Restores the version selected in the panel; false when it failed (a toast says why). */

@@ -71,11 +71,11 @@ describe('the trash view of a local vault', () => {
     await useNoteStore.getState().deleteNote(PLAN);
     view = renderInto(<TrashView />);
     await waitFor(() => expect(rows()).toHaveLength(1));
-    await vault.fs.writeFile('/vault/a.md', 'someone made a new a.md');
+    vi.spyOn(vault.fs, 'moveFile').mockRejectedValueOnce(new Error('disk full'));
     click(document.querySelector<HTMLElement>('[title="Restore"]')!);
     await waitFor(() => expect(console.error).toHaveBeenCalledWith('Failed to restore item:', expect.any(Error)));
     expect(rows()).toHaveLength(1);
-    expect(await vault.read('a.md')).toBe('someone made a new a.md');
+    expect(await vault.fs.exists('/vault/.scrivlo/trash/a.md')).toBe(true);
 
     vi.spyOn(vault.provider, 'getTrashItems').mockRejectedValue(new Error('disk gone'));
     await useTrashStore.getState().loadTrash();

@@ -14,8 +14,13 @@
  * limits can be injected; every request is recorded in `requests`. Answers carry CORS headers so
  * that a page of another origin can call it too.
  */
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer, type IncomingMessage, type ServerResponse } from 'node:http';
+import { createSecureServer, type ServerHttp2Session } from 'node:http2';
 import type { AddressInfo } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { GitStore, type Person } from './gitStore';
 import { fail, REPO_ROUTES, type RepoContext } from './repoRoutes';
 import type { FakeReply, FakeRepo, FakeRoute, RecordedRequest } from './types';
@@ -28,6 +33,11 @@ export interface FakeGitHubOptions {
   login?: string;
   /** Delay before every answer, in ms. Default 0. */
   delayMs?: number;
+  /**
+   * HTTPS with HTTP/2, as GitHub serves it (a browser then multiplexes instead of keeping six
+   * connections), under a throwaway self-signed certificate that clients must accept. Default false.
+   */
+  http2?: boolean;
 }
 
 export interface CommitOptions {
@@ -51,6 +61,8 @@ export interface FakeGitHub {
   avatarUrl: string;
   repos: FakeRepo[];
   requests: RecordedRequest[];
+  /** CORS preflights answered (not in `requests`). */
+  preflights: number;
   /** A new repository; one created with `autoInit` has its first commit once `ready` settles. */
   addRepo(repo: Partial<Omit<FakeRepo, 'store' | 'json' | 'ready'>> & { name: string }): FakeRepo;
   repo(name: string): FakeRepo;
@@ -96,6 +108,17 @@ async function readBody(req: IncomingMessage): Promise<unknown> {
     return JSON.parse(text);
   } catch {
     return text;
+  }
+}
+
+function selfSignedCertificate(): { key: string; cert: string } {
+  const dir = mkdtempSync(join(tmpdir(), 'fake-github-tls-'));
+  try {
+    const [key, cert] = [join(dir, 'key.pem'), join(dir, 'cert.pem')];
+    execFileSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-keyout', key, '-out', cert, '-days', '1', '-subj', '/CN=127.0.0.1', '-addext', 'subjectAltName=IP:127.0.0.1'], { stdio: 'ignore' });
+    return { key: readFileSync(key, 'utf8'), cert: readFileSync(cert, 'utf8') };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
   }
 }
 
@@ -146,6 +169,7 @@ export async function startFakeGitHub(options: FakeGitHubOptions = {}): Promise<
     avatarUrl: '',
     repos: [],
     requests: [],
+    preflights: 0,
     addRepo(partial) {
       const stamp = now();
       const repo: FakeRepo = {
@@ -236,7 +260,8 @@ export async function startFakeGitHub(options: FakeGitHubOptions = {}): Promise<
     close: () =>
       new Promise((resolve) => {
         for (const repo of fake.repos) repo.store.close();
-        server.closeAllConnections();
+        if ('closeAllConnections' in server) server.closeAllConnections();
+        for (const session of sessions) session.destroy();
         server.close(() => resolve());
       }),
   };
@@ -297,15 +322,18 @@ export async function startFakeGitHub(options: FakeGitHubOptions = {}): Promise<
     return fail(404, 'Not Found');
   });
 
-  const server = createServer(async (req, res) => {
+  const handle = async (req: IncomingMessage, res: ServerResponse) => {
     const url = new URL(req.url ?? '/', 'http://127.0.0.1');
     const method = (req.method ?? 'GET').toUpperCase();
     if (method === 'OPTIONS') {
+      fake.preflights += 1;
       res.writeHead(204, { ...CORS, 'access-control-max-age': '600' });
       res.end();
       return;
     }
+    const receivedAt = Date.now();
     const recorded: RecordedRequest = {
+      receivedAt,
       method,
       path: url.pathname,
       query: Object.fromEntries(url.searchParams),
@@ -314,6 +342,7 @@ export async function startFakeGitHub(options: FakeGitHubOptions = {}): Promise<
       body: await readBody(req),
     };
     fake.requests.push(recorded);
+    res.on('finish', () => (recorded.answeredAt = Date.now()));
     if (delayMs > 0) await new Promise((resolve) => setTimeout(resolve, delayMs));
     const failure = failures.findIndex(
       (f) => (f.method === '*' || f.method === method) && (typeof f.path === 'string' ? f.path === url.pathname : f.path.test(url.pathname)),
@@ -340,10 +369,19 @@ export async function startFakeGitHub(options: FakeGitHubOptions = {}): Promise<
       return;
     }
     send(res, fail(404, 'Not Found'));
-  });
+  };
+
+  const sessions = new Set<ServerHttp2Session>();
+  // The HTTP/2 compatibility request and answer offer what `handle` uses of the HTTP/1 ones.
+  const server = options.http2
+    ? createSecureServer({ allowHTTP1: true, ...selfSignedCertificate() }, (req, res) => void handle(req as never, res as never)).on('session', (session) => {
+        sessions.add(session);
+        session.on('close', () => sessions.delete(session));
+      })
+    : createServer(handle);
 
   await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-  fake.url = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+  fake.url = `${options.http2 ? 'https' : 'http'}://127.0.0.1:${(server.address() as AddressInfo).port}`;
   fake.avatarUrl = `${fake.url}/avatars/${login}.png`;
   return fake;
 }

@@ -28,6 +28,9 @@ export interface RecordedRequest {
   authorization: string | undefined;
   headers: Record<string, string | string[] | undefined>;
   body: unknown;
+  /** When the request arrived and when its answer was sent (ms since the epoch). */
+  receivedAt?: number;
+  answeredAt?: number;
 }
 
 export interface FakeReply {
