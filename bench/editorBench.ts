@@ -2,7 +2,9 @@
 //   - keystroke-to-paint latency while typing into a 10,000-word note in Rich Text (p50, p95;
 //     the goal is p95 <= 16 ms), next to the same probe on a bare text area (the frame floor);
 //   - Markdown mode on a 100 KB note: the Markdown-to-editor-HTML conversion a save (and the
-//     preview) pays per run, and the keystroke latency in Markdown and Preview mode.
+//     preview) pays per run, and the keystroke latency in Markdown and Preview mode;
+//   - the longest frame while that note autosaves, in Rich Text and in Markdown mode, beside
+//     the longest frame of an idle stretch.
 //
 //   node bench/editor-run.mjs [--keys 300] [--words 10000] [--kb 100] [--only rich,save,markdown] [--profile]
 //
@@ -116,21 +118,15 @@ interface TraceEvent {
  */
 async function typeAndMeasure(page: Page, keys: number): Promise<{ latency: number[]; cpu: number[] }> {
   await installProbe(page);
-  const cdp = await page.context().newCDPSession(page);
-  const events: TraceEvent[] = [];
-  cdp.on('Tracing.dataCollected', ({ value }) => events.push(...(value as unknown as TraceEvent[])));
-  const complete = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
-  await cdp.send('Tracing.start', { categories: 'devtools.timeline,toplevel', transferMode: 'ReportEvents' });
-  await profiled(page, 'typing', async () => {
-    for (let i = 0; i < keys; i++) {
-      await page.keyboard.press(i % 6 === 5 ? 'Space' : 'KeyE');
-      await page.waitForTimeout(45);
-    }
-    await page.waitForTimeout(200);
-  });
-  await cdp.send('Tracing.end');
-  await complete;
-  await cdp.detach();
+  const events = await traced(page, () =>
+    profiled(page, 'typing', async () => {
+      for (let i = 0; i < keys; i++) {
+        await page.keyboard.press(i % 6 === 5 ? 'Space' : 'KeyE');
+        await page.waitForTimeout(45);
+      }
+      await page.waitForTimeout(200);
+    }),
+  );
 
   const keydowns = events.filter((e) => e.name === 'EventDispatch' && e.args?.data?.type === 'keydown');
   const main = keydowns[0]?.tid;
@@ -144,8 +140,36 @@ async function typeAndMeasure(page: Page, keys: number): Promise<{ latency: numb
   return { latency: ((await page.evaluate('window.__latency')) as number[]).slice(10), cpu: cpu.slice(10) };
 }
 
+/** The page's trace events while `action` runs. */
+async function traced(page: Page, action: () => Promise<unknown>): Promise<TraceEvent[]> {
+  const cdp = await page.context().newCDPSession(page);
+  const events: TraceEvent[] = [];
+  cdp.on('Tracing.dataCollected', ({ value }) => events.push(...(value as unknown as TraceEvent[])));
+  const complete = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await cdp.send('Tracing.start', { categories: 'devtools.timeline,toplevel', transferMode: 'ReportEvents' });
+  await action();
+  await cdp.send('Tracing.end');
+  await complete;
+  await cdp.detach();
+  return events;
+}
+
+/**
+ * The main thread's longest task, in CPU time, while `action` runs: what holds a frame, less
+ * dependent than the frame gaps on what else the machine runs.
+ */
+async function longestTask(page: Page, action: () => Promise<void>): Promise<number> {
+  const events = await traced(page, action);
+  const main = events.find((e) => e.name === 'EventDispatch' || e.name === 'FireAnimationFrame')?.tid;
+  return events
+    .filter((e) => e.ph === 'X' && e.name === 'ThreadControllerImpl::RunTask' && e.tid === main)
+    .reduce((longest, t) => Math.max(longest, (t.tdur ?? t.dur ?? 0) / 1000), 0);
+}
+
 interface ProfileNode {
   id: number;
+  parent?: number;
+  children?: number[];
   callFrame: { functionName: string; url: string; lineNumber: number };
 }
 
@@ -171,8 +195,7 @@ async function profiled<T>(page: Page, label: string, action: () => Promise<T>):
     const delta = (profile.timeDeltas[i + 1] ?? 0) / 1000;
     total += delta;
     if (frame.functionName === '(idle)' || frame.functionName === '(program)') return;
-    const file = frame.url.replace(/^.*\//, '');
-    const key = `${frame.functionName || '(anonymous)'} ${file}:${frame.lineNumber + 1}`;
+    const key = frameKey(frame);
     self.set(key, (self.get(key) ?? 0) + delta);
   });
   const busy = [...self.values()].reduce((a, b) => a + b, 0);
@@ -180,7 +203,48 @@ async function profiled<T>(page: Page, label: string, action: () => Promise<T>):
   for (const [key, ms] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 25)) {
     console.log(`      ${ms.toFixed(1).padStart(8)} ms ${((100 * ms) / busy).toFixed(1).padStart(5)}%  ${key}`);
   }
+  longestStretch(profile, byId);
   return result;
+}
+
+const frameKey = (frame: ProfileNode['callFrame']) =>
+  `${frame.functionName || '(anonymous)'} ${frame.url.replace(/^.*\//, '')}:${frame.lineNumber + 1}`;
+
+/**
+ * The longest run of samples without idle between them (about one task, which is what holds a
+ * frame), with the time of each function on the stack in it: what that task spends its time on.
+ */
+function longestStretch(profile: { samples: number[]; timeDeltas: number[] }, byId: Map<number, ProfileNode>): void {
+  const parents = new Map<number, number>();
+  for (const node of byId.values()) for (const child of node.children ?? []) parents.set(child, node.id);
+  const idle = (id: number) => ['(idle)', '(program)'].includes(byId.get(id)!.callFrame.functionName);
+  let best = { start: 0, end: 0, ms: 0 };
+  let start = 0;
+  let ms = 0;
+  profile.samples.forEach((id, i) => {
+    if (idle(id)) {
+      start = i + 1;
+      ms = 0;
+      return;
+    }
+    ms += (profile.timeDeltas[i + 1] ?? 0) / 1000;
+    if (ms > best.ms) best = { start, end: i + 1, ms };
+  });
+  const inclusive = new Map<string, number>();
+  for (let i = best.start; i < best.end; i++) {
+    const delta = (profile.timeDeltas[i + 1] ?? 0) / 1000;
+    const seen = new Set<string>();
+    for (let id: number | undefined = profile.samples[i]; id !== undefined; id = parents.get(id)) {
+      const key = frameKey(byId.get(id)!.callFrame);
+      if (seen.has(key) || key.startsWith('(root)')) continue;
+      seen.add(key);
+      inclusive.set(key, (inclusive.get(key) ?? 0) + delta);
+    }
+  }
+  console.log(`    longest busy stretch: ${best.ms.toFixed(1)} ms; time by function on the stack:`);
+  for (const [key, t] of [...inclusive].sort((a, b) => b[1] - a[1]).slice(0, 30)) {
+    console.log(`      ${t.toFixed(1).padStart(8)} ms  ${key}`);
+  }
 }
 
 const p95 = (values: number[]) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(0.95 * values.length))];
@@ -318,20 +382,41 @@ export async function main(args: string[]): Promise<void> {
       if (message.text().startsWith('Markdown worker')) workerTrouble.push(message.text());
     });
     await clickMiddleParagraph(page);
-    if (want('save')) {
+    /** Longest frame of three autosaves, each after one keystroke, beside an idle stretch. */
+    const autosaves = async (label: string) => {
       const idle = await longestFrame(page, async () => undefined, 3000);
       const saving: number[] = [];
+      const tasks: number[] = [];
       for (let i = 0; i < 3; i++) {
-        saving.push(await profiled(page, 'one autosave', () => longestFrame(page, () => page.keyboard.press('KeyE'), 3000)));
+        let frame = 0;
+        const task = await longestTask(page, async () => {
+          frame = await profiled(page, 'one autosave', () => longestFrame(page, () => page.keyboard.press('KeyE'), 3000));
+        });
+        saving.push(frame);
+        tasks.push(task);
       }
       const save = Math.max(...saving);
-      console.log(`\nAutosave of the ${size} note (Rich Text): longest frame while it saves`);
-      console.log(`  saving: ${save.toFixed(1)} ms (runs: ${saving.map((v) => v.toFixed(1)).join(', ')}); baseline, idle: ${idle.toFixed(1)} ms; ratio ${(save / idle).toFixed(2)}; goal <= 16 ms beyond a frame`);
+      const list = (values: number[]) => values.map((v) => v.toFixed(1)).join(', ');
+      console.log(`\nAutosave of the ${size} note (${label}): longest frame while it saves`);
+      console.log(`  saving: ${save.toFixed(1)} ms (runs: ${list(saving)}); baseline, idle: ${idle.toFixed(1)} ms; ratio ${(save / idle).toFixed(2)}; goal <= 16 ms beyond a frame`);
+      console.log(`  longest main-thread task (CPU), keystroke and save: ${Math.max(...tasks).toFixed(1)} ms (runs: ${list(tasks)})`);
       console.log(`  conversion: ${workerTrouble.length ? `on the page's thread (${workerTrouble.join('; ')})` : 'in the worker'}`);
-    }
-    if (!want('markdown')) return;
+    };
+    if (want('save')) await autosaves('Rich Text');
     await page.evaluate('window.__editorPage.stores.ui.setState({ editorMode: "markdown", showMarkdownPreview: false })');
     await page.locator('.markdown-editor').waitFor();
+    const caretInMiddle = async () => {
+      await page.locator('.markdown-editor').click();
+      await page.locator('.markdown-editor').evaluate((el) => {
+        const area = el as HTMLTextAreaElement;
+        area.setSelectionRange(area.value.length / 2, area.value.length / 2);
+      });
+    };
+    if (want('save')) {
+      await caretInMiddle();
+      await autosaves('Markdown mode');
+    }
+    if (!want('markdown')) return;
     const markdownLength = await page.locator('.markdown-editor').evaluate((el) => (el as HTMLTextAreaElement).value.length);
     console.log(`\nMarkdown mode, ${(markdownLength / 1024).toFixed(0)} KB note (${size})`);
     const conversion = (await page.evaluate(() => {
@@ -348,11 +433,7 @@ export async function main(args: string[]): Promise<void> {
     })) as number[];
     console.log(`  Markdown to editor HTML, per conversion: ${stats(conversion)}`);
     console.log('    (run when a save reads the text and, deferred, by the Preview; not on every keystroke)');
-    await page.locator('.markdown-editor').click();
-    await page.locator('.markdown-editor').evaluate((el) => {
-      const area = el as HTMLTextAreaElement;
-      area.setSelectionRange(area.value.length / 2, area.value.length / 2);
-    });
+    await caretInMiddle();
     const markdown = report('typing in Markdown mode', await typeAndMeasure(page, keys));
     console.log(`  p95 ${markdown.toFixed(1)} ms; baseline, bare text area: ${floor.toFixed(1)} ms; ratio ${(markdown / floor).toFixed(2)}; goal <= 1.5`);
     // The same text in a bare text area over the screen: what the browser itself spends on it.

@@ -48,7 +48,6 @@ export function NoteEditor({ slots, versionPreviewHtml, diffView, locked }: Note
   const showLineNumbers = useSettingsStore((s) => s.showLineNumbers);
   const strikeChecked = useSettingsStore((s) => s.strikethroughCheckedTasks);
   const attachmentPosition = useSettingsStore((s) => s.attachmentPosition);
-  const note = useNoteStore((s) => s.activeNote);
   const splitNoteId = useNoteStore((s) => s.splitNoteId);
   const wide = useWideLayout();
 
@@ -100,7 +99,7 @@ export function NoteEditor({ slots, versionPreviewHtml, diffView, locked }: Note
   const scrollRef = useKeptScroll<typeof layout>(layout, 'rich');
   const versionHtml = useMemo(() => (versionPreviewHtml ? sanitizeHtml(versionPreviewHtml) : ''), [versionPreviewHtml]);
 
-  const controls: NoteFieldControls | null =
+  const controls: FieldControls | null =
     noteId === null
       ? null
       : {
@@ -111,14 +110,16 @@ export function NoteEditor({ slots, versionPreviewHtml, diffView, locked }: Note
           setFontFamily: session.setFontFamily,
           coverImage: meta.coverImage,
           setCoverImage: session.setCoverImage,
-          createdAt: note?.id === noteId ? note.createdAt : '',
-          updatedAt: note?.id === noteId ? note.updatedAt : '',
         };
 
+  const { metadataPanel: metadataSlot, coverImage: coverSlot } = slots;
   const metadataPanel =
-    controls && slots.metadataPanel
-      ? slots.metadataPanel({ ...controls, collapsed: !frontmatterOpen, onToggle: () => useUIStore.getState().toggleFrontmatter() })
-      : null;
+    controls && metadataSlot ? (
+      <WithNoteTimes
+        controls={controls}
+        render={(fields) => metadataSlot({ ...fields, collapsed: !frontmatterOpen, onToggle: () => useUIStore.getState().toggleFrontmatter() })}
+      />
+    ) : null;
   const attachmentBar = noteId !== null && slots.attachmentBar ? slots.attachmentBar(noteId) : null;
 
   const rootClass = [
@@ -214,7 +215,7 @@ export function NoteEditor({ slots, versionPreviewHtml, diffView, locked }: Note
               style={columnStyle}
             >
               {layout === 'rich' && attachmentPosition === 'top' && attachmentBar}
-              {layout === 'rich' && controls && slots.coverImage?.(controls)}
+              {layout === 'rich' && controls && coverSlot && <WithNoteTimes controls={controls} render={coverSlot} />}
               {layout !== 'preview' && title}
               {layout !== 'preview' && metadataPanel}
               {versionShown && (diffView ?? <div className="editor-content version-preview" dangerouslySetInnerHTML={{ __html: versionHtml }} />)}
@@ -237,6 +238,15 @@ export function NoteEditor({ slots, versionPreviewHtml, diffView, locked }: Note
       )}
     </div>
   );
+}
+
+type FieldControls = Omit<NoteFieldControls, 'createdAt' | 'updatedAt'>;
+
+/** Hands a slot the note's times, which every save changes: only the slot renders again. */
+function WithNoteTimes({ controls, render }: { controls: FieldControls; render: (controls: NoteFieldControls) => ReactNode }) {
+  const createdAt = useNoteStore((s) => (s.activeNote?.id === controls.noteId ? s.activeNote.createdAt : ''));
+  const updatedAt = useNoteStore((s) => (s.activeNote?.id === controls.noteId ? s.activeNote.updatedAt : ''));
+  return render({ ...controls, createdAt, updatedAt });
 }
 
 /** The preview follows the typed text without the screen around it rendering again. */

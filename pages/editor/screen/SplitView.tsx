@@ -7,11 +7,12 @@ import { requestUnlock } from '../../workspace/lock/lockActions';
 import { useContentLocked } from '../../workspace/lock/useContentLock';
 import { useNoteStore } from '../../workspace/notes/noteStore';
 import { SAVE_STATUS_TEXT, type SaveStatus } from './autosave';
+import { createDocumentHtml } from './documentHtml';
 import { focusDocumentStart } from './editorCommands';
 import { replaceDocument } from './modes';
 import { editorBodyHtml } from './noteLoading';
 import { TitleField } from './TitleField';
-import { useAutosave } from './useAutosave';
+import { useAutosave, useSaveStatus } from './useAutosave';
 import { useRichEditor } from './useRichEditor';
 
 interface SplitFields {
@@ -81,14 +82,16 @@ function SplitNoteEditor({ note }: { note: Note }) {
   const titleRef = useRef(note.title);
   const [title, setTitleState] = useState(note.title);
   const lastHtml = useRef('');
+  const [documentHtml] = useState(createDocumentHtml);
   const editorRef = useRef<Editor | null>(null);
 
   const read = (): SplitFields => {
     const editor = editorRef.current;
-    if (editor && !editor.isDestroyed) lastHtml.current = editor.getHTML();
+    if (editor && !editor.isDestroyed) lastHtml.current = documentHtml(editor);
     return { title: titleRef.current, content: lastHtml.current };
   };
-  const { controller, status } = useAutosave<SplitFields>(read, saveSplit);
+  const { controller, status } = useAutosave<SplitFields>({ read, save: saveSplit });
+  const saveStatus = useSaveStatus(status);
   const editor = useRichEditor({ onDocChange: () => controller.changed() }, 'Split note');
   editorRef.current = editor;
 
@@ -115,7 +118,7 @@ function SplitNoteEditor({ note }: { note: Note }) {
 
   return (
     <>
-      <SplitHeader status={status} />
+      <SplitHeader status={saveStatus} />
       <div className="split-view__scroll">
         <div className="split-view__column">
           <TitleField value={title} onChange={setTitle} onLeave={() => focusDocumentStart(editor)} className="title-field--split" />

@@ -1,11 +1,12 @@
 import type { ReactNode } from 'react';
 import { useUIStore } from '../../state/uiStore';
-import { SAVE_STATUS_TEXT, type SaveStatus } from './autosave';
+import { SAVE_STATUS_TEXT } from './autosave';
 import { EDITOR_TABS, modeForTab, visibleTab } from './modes';
 import { SplitButton } from './SplitButton';
+import { useSaveStatus, type LiveStatus } from './useAutosave';
 
 export interface TopBarProps {
-  status: SaveStatus;
+  status: LiveStatus;
   left?: ReactNode;
   /** Right-aligned buttons before the split view button. */
   beforeSplit?: ReactNode;
@@ -47,10 +48,17 @@ export function TopBar({ status, left, beforeSplit, afterSplit, splitAvailable }
         {splitAvailable && <SplitButton />}
         {afterSplit}
         <ModeTabs />
-        <span className={`save-status${status === 'error' ? ' save-status--error' : ''}`} role="status">
-          {SAVE_STATUS_TEXT[status]}
-        </span>
+        <SaveStatusText status={status} />
       </div>
     </header>
+  );
+}
+
+function SaveStatusText({ status: live }: { status: LiveStatus }) {
+  const status = useSaveStatus(live);
+  return (
+    <span className={`save-status${status === 'error' ? ' save-status--error' : ''}`} role="status">
+      {SAVE_STATUS_TEXT[status]}
+    </span>
   );
 }

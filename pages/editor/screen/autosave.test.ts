@@ -180,4 +180,57 @@ describe('autosave', () => {
     await vi.advanceTimersByTimeAsync(2000);
     expect(saves).toEqual([]);
   });
+
+  describe('values finished off the page', () => {
+    /** A controller whose timed saves read through a conversion that finishes when released. */
+    function deferred() {
+      let values: Values = { title: 'A', content: '' };
+      const saves: Array<[string, Values]> = [];
+      const conversions: Array<{ finish: () => void; fail: () => void }> = [];
+      const controller = new AutosaveController<Values>({
+        read: () => ({ ...values, content: `read:${values.content}` }),
+        readLater: () => {
+          const taken = values;
+          return new Promise((resolve, reject) =>
+            conversions.push({ finish: () => resolve({ ...taken, content: `later:${taken.content}` }), fail: () => reject(new Error('no worker')) }),
+          );
+        },
+        save: async (id, v) => void saves.push([id, v]),
+      });
+      const edit = (content: string) => {
+        values = { ...values, content };
+        controller.changed();
+      };
+      return { controller, saves, conversions, edit };
+    }
+
+    it('saves the values as they were when the delay ran out, even if typing goes on meanwhile', async () => {
+      const { controller, saves, conversions, edit } = deferred();
+      await controller.switchNote('a', () => undefined);
+      edit('one');
+      await vi.advanceTimersByTimeAsync(800);
+      edit('one two');
+      expect(saves).toEqual([]);
+      conversions[0].finish();
+      await vi.advanceTimersByTimeAsync(0);
+      expect(saves).toEqual([['a', { title: 'A', content: 'later:one' }]]);
+      // A flush cannot wait for a conversion: it reads in place, after the save before it.
+      await controller.flush();
+      expect(saves.at(-1)).toEqual(['a', { title: 'A', content: 'read:one two' }]);
+      expect(conversions).toHaveLength(1);
+    });
+
+    it('reports a failed conversion as a failed save and keeps the change waiting', async () => {
+      const { controller, saves, conversions, edit } = deferred();
+      await controller.switchNote('a', () => undefined);
+      edit('one');
+      await vi.advanceTimersByTimeAsync(800);
+      conversions[0].fail();
+      await vi.advanceTimersByTimeAsync(0);
+      expect(controller.status).toBe('error');
+      expect(controller.hasPendingChange).toBe(true);
+      expect(await controller.flush()).toBe(true);
+      expect(saves).toEqual([['a', { title: 'A', content: 'read:one' }]]);
+    });
+  });
 });

@@ -20,6 +20,12 @@ export const AUTOSAVE_MAX_WAIT_MS = 5000;
 export interface AutosaveOptions<V> {
   /** The values as they stand now; called when a save starts. */
   read: () => V;
+  /**
+   * The values as they stand now for a save the delay started, when making them would hold the
+   * page (a large conversion): taken at once, they may be finished off the page's thread. A save
+   * that must start at once (a flush, another note) uses `read`.
+   */
+  readLater?: () => Promise<V>;
   /** Writes the values of one note; a rejection marks the save as failed. */
   save: (noteId: string, values: V) => Promise<unknown>;
   onStatusChange?: (status: SaveStatus) => void;
@@ -97,7 +103,7 @@ export class AutosaveController<V> {
     if (this.timer !== null) clearTimeout(this.timer);
     const due = () => {
       this.clearTimer();
-      void this.saveNow();
+      void this.saveNow(true);
     };
     this.timer = setTimeout(due, this.delayMs);
     this.ceiling ??= setTimeout(due, this.maxWaitMs);
@@ -124,15 +130,18 @@ export class AutosaveController<V> {
     this.clearTimer();
   }
 
-  private saveNow(): Promise<boolean> {
+  private saveNow(later = false): Promise<boolean> {
     const noteId = this.noteId;
     if (noteId === null) return this.queue;
     // Read at once: the caller may replace the values right after this returns.
-    const values = this.options.read();
+    const reading = later && this.options.readLater ? this.options.readLater() : Promise.resolve(this.options.read());
+    // Awaited in the queued save; this keeps an early rejection from counting as unhandled.
+    reading.catch(() => undefined);
     this.queue = this.queue.then(async () => {
-      if (this.noteId === noteId && this.stored !== null && this.equals(values, this.stored)) return true;
-      this.setStatus('saving');
       try {
+        const values = await reading;
+        if (this.noteId === noteId && this.stored !== null && this.equals(values, this.stored)) return true;
+        this.setStatus('saving');
         await this.options.save(noteId, values);
         if (this.noteId === noteId) {
           this.stored = values;

@@ -13,9 +13,17 @@ function bodyOf(text: string): string {
   return splitFrontMatter(text.replace(/^\uFEFF/, '').replace(/\r\n/g, '\n')).body.trim();
 }
 
+/** What a stat tells of a file: when both stay the same, the file was not written. */
+export interface FileStamp {
+  size: number;
+  modifiedAt: number;
+}
+
 export interface NoteFileAccess {
   /** The note file's whole text as it is now, or null when it cannot be read. */
   readText: (noteId: string) => Promise<string | null>;
+  /** The note file's size and time, or null when unknown; without it the file is read each time. */
+  stamp?: (noteId: string) => Promise<FileStamp | null>;
   /** Vault-relative path of the note's file, or null when the note is not indexed. */
   filePath: (noteId: string) => string | null;
   /** Writes `text` beside the note at `notePath`; returns the copy's path. */
@@ -25,9 +33,15 @@ export interface NoteFileAccess {
 export const conflictCopyToast = (copyPath: string): string =>
   `This note was changed outside Scrivlo while you were editing. Your version is kept; the other was saved as "${copyPath.slice(copyPath.lastIndexOf('/') + 1)}".`;
 
+interface Seen {
+  body: string;
+  /** Taken just before the text was read, so a write in between counts as a change. */
+  stamp: FileStamp | null;
+}
+
 export class CrossedEditGuard {
   /** The body each note's file had when the editor last read or wrote it. */
-  private readonly known = new Map<string, string>();
+  private readonly known = new Map<string, Seen>();
 
   constructor(
     private readonly access: NoteFileAccess,
@@ -36,9 +50,10 @@ export class CrossedEditGuard {
 
   /** Notes what the file holds now; call when a note is loaded into the editor. */
   async remember(noteId: string): Promise<void> {
+    const stamp = await this.stampOf(noteId);
     const text = await this.access.readText(noteId).catch(() => null);
     if (text === null) this.known.delete(noteId);
-    else this.known.set(noteId, bodyOf(text));
+    else this.known.set(noteId, { body: bodyOf(text), stamp });
   }
 
   /**
@@ -49,16 +64,27 @@ export class CrossedEditGuard {
   async save<T>(noteId: string, write: () => Promise<T>): Promise<T> {
     const known = this.known.get(noteId);
     const path = this.access.filePath(noteId);
-    if (known !== undefined && path !== null) {
+    // A large note costs a frame to read and parse; an unchanged stat spares it.
+    if (known !== undefined && path !== null && !(await this.unchangedSince(noteId, known))) {
       const current = await this.access.readText(noteId);
-      if (current !== null && bodyOf(current) !== known) {
+      if (current !== null && bodyOf(current) !== known.body) {
         const copy = await this.access.writeCopy(path, current);
-        this.known.set(noteId, bodyOf(current));
+        this.known.set(noteId, { body: bodyOf(current), stamp: null });
         this.onCopy(copy);
       }
     }
     const saved = await write();
     await this.remember(noteId);
     return saved;
+  }
+
+  private async stampOf(noteId: string): Promise<FileStamp | null> {
+    return (await this.access.stamp?.(noteId).catch(() => null)) ?? null;
+  }
+
+  private async unchangedSince(noteId: string, known: Seen): Promise<boolean> {
+    if (known.stamp === null) return false;
+    const now = await this.stampOf(noteId);
+    return now !== null && now.size === known.stamp.size && now.modifiedAt === known.stamp.modifiedAt;
   }
 }

@@ -1,6 +1,6 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { registerFlush } from '../../state/flushOnClose';
-import { AutosaveController, type SaveStatus } from './autosave';
+import { AutosaveController, type AutosaveOptions, type SaveStatus } from './autosave';
 import { clearUnsavedEdit, stashUnsavedEdit } from './unsavedEdits';
 
 /**
@@ -8,16 +8,32 @@ import { clearUnsavedEdit, stashUnsavedEdit } from './unsavedEdits';
  * aside synchronously before its save starts, because a closing browser page may never finish
  * the write; it is forgotten again once the save succeeded. Unmounting saves what is waiting.
  */
-export function useAutosave<V>(read: () => V, save: (noteId: string, values: V) => Promise<unknown>) {
-  const latest = useRef({ read, save });
-  latest.current = { read, save };
-  const [status, setStatus] = useState<SaveStatus>('idle');
+/** The save status, watched by what shows it: the screen around it does not render again. */
+export interface LiveStatus {
+  get: () => SaveStatus;
+  subscribe: (listener: () => void) => () => void;
+}
+
+export function useSaveStatus(status: LiveStatus): SaveStatus {
+  return useSyncExternalStore(status.subscribe, status.get);
+}
+
+export function useAutosave<V>(options: Omit<AutosaveOptions<V>, 'onStatusChange'>) {
+  const latest = useRef(options);
+  latest.current = options;
+  const [listeners] = useState(() => new Set<() => void>());
   const [controller] = useState(
     () =>
       new AutosaveController<V>({
         read: () => latest.current.read(),
+        readLater: options.readLater && (() => latest.current.readLater!()),
         save: (noteId, values) => latest.current.save(noteId, values),
-        onStatusChange: setStatus,
+        equals: options.equals && ((a, b) => latest.current.equals!(a, b)),
+        onStatusChange: () => {
+          for (const listener of listeners) listener();
+        },
+        delayMs: options.delayMs,
+        maxWaitMs: options.maxWaitMs,
       }),
   );
 
@@ -35,5 +51,12 @@ export function useAutosave<V>(read: () => V, save: (noteId: string, values: V) 
     };
   }, [controller]);
 
+  const [status] = useState<LiveStatus>(() => ({
+    get: () => controller.status,
+    subscribe: (listener) => {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+  }));
   return { controller, status };
 }

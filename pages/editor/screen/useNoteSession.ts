@@ -1,7 +1,10 @@
 import type { Editor } from '@tiptap/core';
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { BrowserFsAdapter } from '../../bridge/browserFsAdapter';
+import { DesktopFsAdapter } from '../../bridge/desktopFsAdapter';
 import { htmlToMarkdown } from '../../markdown/htmlToMarkdown';
 import { markdownToHtml } from '../../markdown/markdownToHtml';
+import { markdownToHtmlOffThread } from '../../markdown/worker/offThread';
 import { useSettingsStore } from '../../state/settingsStore';
 import type { EditorMode } from '../../state/uiStore';
 import { getStorageProvider, isStorageInitialized } from '../../storage/activeStorage';
@@ -13,6 +16,7 @@ import { useNoteStore } from '../../workspace/notes/noteStore';
 import { loadMarkdownIntoEditor, markdownOfEditor, replaceDocument } from './modes';
 import { editorBodyHtml, journalEntryFor } from './noteLoading';
 import { CrossedEditGuard, conflictCopyToast, type NoteFileAccess } from './crossedEdits';
+import { createDocumentHtml } from './documentHtml';
 import { useAutosave } from './useAutosave';
 
 /** The five values the autosave writes. */
@@ -38,21 +42,44 @@ const vaultNoteFiles: NoteFileAccess = {
     const provider = getStorageProvider();
     return provider.fs.readFile(fullPath(provider.vaultPath, path)).catch(() => null);
   },
+  stamp: async (noteId) => {
+    const path = vaultNoteFiles.filePath(noteId);
+    if (path === null) return null;
+    const provider = getStorageProvider();
+    // Only a real file's time says it was not written; a GitHub vault's times are invented.
+    if (!(provider.fs instanceof DesktopFsAdapter || provider.fs instanceof BrowserFsAdapter)) return null;
+    const status = await provider.fs.stat(fullPath(provider.vaultPath, path));
+    return { size: status.size, modifiedAt: status.modifiedAt.getTime() };
+  },
   writeCopy: (notePath, text) => writeConflictCopy(getStorageProvider(), notePath, text),
 };
 
-/** Converts Markdown once per distinct text: saves and reads of an unchanged text cost nothing. */
+/**
+ * Converts Markdown once per distinct text: saves and reads of an unchanged text cost nothing.
+ * `later` converts off the page's thread, for a save that can wait for it.
+ */
 function cachedMarkdownToHtml() {
   let source: string | null = null;
   let html = '';
-  return (markdown: string) => {
-    if (markdown !== source) {
-      source = markdown;
-      html = markdownToHtml(markdown);
-    }
-    return html;
+  const remember = (markdown: string, converted: string) => {
+    source = markdown;
+    html = converted;
+    return converted;
+  };
+  return {
+    now: (markdown: string) => (markdown === source ? html : remember(markdown, markdownToHtml(markdown))),
+    later: async (markdown: string) =>
+      markdown === source ? html : remember(markdown, await markdownToHtmlOffThread(markdown)),
   };
 }
+
+const sameFields = (a: NoteFields, b: NoteFields): boolean =>
+  a.content === b.content &&
+  a.title === b.title &&
+  a.fontFamily === b.fontFamily &&
+  a.coverImage === b.coverImage &&
+  a.tags.length === b.tags.length &&
+  a.tags.every((tag, i) => tag === b.tags[i]);
 
 /** A value read when needed; its watchers hear of each change. */
 export interface LiveText {
@@ -109,7 +136,8 @@ export interface NoteSession {
  */
 export function useNoteSession(editor: Editor, mode: EditorMode, locked: boolean): NoteSession {
   const activeNoteId = useNoteStore((s) => s.activeNoteId);
-  const activeNote = useNoteStore((s) => s.activeNote);
+  // Which note is loaded, not the note itself: the store's copy is replaced after every save.
+  const loadedNoteId = useNoteStore((s) => s.activeNote?.id ?? null);
   const [noteId, setNoteId] = useState<string | null>(null);
   const [meta, setMetaState] = useState<MetaFields>(EMPTY_META);
   const [markdown] = useState(createLiveText);
@@ -118,13 +146,20 @@ export function useNoteSession(editor: Editor, mode: EditorMode, locked: boolean
   const metaRef = useRef<MetaFields>(EMPTY_META);
   const modeRef = useRef(mode);
   const [toHtml] = useState(cachedMarkdownToHtml);
+  const [documentHtml] = useState(createDocumentHtml);
   const lastHtml = useRef('');
 
   const readContent = (): string => {
-    if (modeRef.current === 'markdown') return toHtml(markdown.get());
+    if (modeRef.current === 'markdown') return toHtml.now(markdown.get());
     // Unmounting may meet an editor already torn down: its last document stands.
-    if (!editor.isDestroyed) lastHtml.current = editor.getHTML();
+    if (!editor.isDestroyed) lastHtml.current = documentHtml(editor);
     return lastHtml.current;
+  };
+
+  const readLater = async (): Promise<NoteFields> => {
+    const meta = metaRef.current;
+    if (modeRef.current !== 'markdown') return { ...meta, content: readContent() };
+    return { ...meta, content: await toHtml.later(markdown.get()) };
   };
 
   const [guard] = useState(
@@ -133,7 +168,12 @@ export function useNoteSession(editor: Editor, mode: EditorMode, locked: boolean
   const saveNote = (noteId: string, fields: NoteFields) =>
     guard.save(noteId, () => useNoteStore.getState().updateNote(noteId, fields));
 
-  const { controller, status } = useAutosave<NoteFields>(() => ({ ...metaRef.current, content: readContent() }), saveNote);
+  const { controller, status } = useAutosave<NoteFields>({
+    read: () => ({ ...metaRef.current, content: readContent() }),
+    readLater,
+    save: saveNote,
+    equals: sameFields,
+  });
 
   const setMeta = useCallback(
     (patch: Partial<MetaFields>) => {
@@ -168,6 +208,7 @@ export function useNoteSession(editor: Editor, mode: EditorMode, locked: boolean
   }, [activeNoteId, controller]);
 
   useLayoutEffect(() => {
+    const { activeNote } = useNoteStore.getState();
     const note = !locked && activeNote && activeNote.id === activeNoteId ? activeNote : null;
     if (note === null) {
       // A locked note is not kept in the page; one still loading leaves the previous in place.
@@ -190,13 +231,13 @@ export function useNoteSession(editor: Editor, mode: EditorMode, locked: boolean
     showMarkdown();
     addJournalEntry(note);
     // Loading depends on the note alone; the helpers read refs.
-  }, [activeNote, activeNoteId, locked, controller, editor, markdown]);
+  }, [loadedNoteId, activeNoteId, locked, controller, editor, markdown]);
 
   function loadNote(note: Note) {
     void guard.remember(note.id);
     const html = editorBodyHtml(note.content);
     replaceDocument(editor, html);
-    lastHtml.current = editor.getHTML();
+    lastHtml.current = documentHtml(editor);
     metaRef.current = {
       title: note.title,
       tags: [...note.tags],

@@ -1,21 +1,25 @@
-// Converts editor HTML to Markdown away from the page's thread, with the same converter.
+// Converts between editor HTML and Markdown away from the page's thread, with the same converters.
 import { htmlToMarkdown } from '../htmlToMarkdown';
+import { markdownToHtml } from '../markdownToHtml';
 import { installWorkerDom } from './workerDom';
 
 installWorkerDom();
 
+export type ConversionTarget = 'markdown' | 'html';
+
 export interface ConversionRequest {
   id: number;
-  html: string;
+  to: ConversionTarget;
+  text: string;
 }
 
-export type ConversionReply = { id: number; markdown: string } | { id: number; error: string };
+export type ConversionReply = { id: number; text: string } | { id: number; error: string };
 
 self.onmessage = (event: MessageEvent<ConversionRequest>) => {
-  const { id, html } = event.data;
+  const { id, to, text } = event.data;
   let reply: ConversionReply;
   try {
-    reply = { id, markdown: htmlToMarkdown(html) };
+    reply = { id, text: to === 'markdown' ? htmlToMarkdown(text) : markdownToHtml(text) };
   } catch (error) {
     reply = { id, error: error instanceof Error ? error.message : String(error) };
   }

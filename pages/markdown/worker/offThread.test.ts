@@ -87,8 +87,8 @@ class RepliesWorker {
   constructor() {
     RepliesWorker.made += 1;
   }
-  postMessage({ id, html }: { id: number; html: string }): void {
-    setTimeout(() => this.onmessage?.({ data: { id, markdown: `converted ${html.length}` } }));
+  postMessage({ id, to, text }: { id: number; to: string; text: string }): void {
+    setTimeout(() => this.onmessage?.({ data: { id, text: `to ${to} ${text.length}` } }));
   }
   terminate(): void {}
 }
@@ -108,8 +108,13 @@ describe('htmlToMarkdownOffThread', () => {
     const { htmlToMarkdown } = await import('../htmlToMarkdown');
     const html = large();
     expect(html.length).toBeGreaterThanOrEqual(IN_PLACE_LIMIT);
-    expect(await htmlToMarkdownOffThread(html)).toBe(`converted ${html.length}`);
+    expect(await htmlToMarkdownOffThread(html)).toBe(`to markdown ${html.length}`);
     expect(await htmlToMarkdownOffThread('<p>small</p>')).toBe(htmlToMarkdown('<p>small</p>'));
+    const { markdownToHtmlOffThread } = await import('./offThread');
+    const text = note(20);
+    expect(text.length).toBeGreaterThanOrEqual(IN_PLACE_LIMIT);
+    expect(await markdownToHtmlOffThread(text)).toBe(`to html ${text.length}`);
+    expect(await markdownToHtmlOffThread('*small*')).toBe(markdownToHtml('*small*'));
     expect(RepliesWorker.made).toBe(1);
   });
 
@@ -122,7 +127,8 @@ describe('htmlToMarkdownOffThread', () => {
     const { htmlToMarkdownOffThread } = await import('./offThread');
     const { htmlToMarkdown } = await import('../htmlToMarkdown');
     const html = large();
-    const both = await Promise.all([htmlToMarkdownOffThread(html), htmlToMarkdownOffThread(`${html}<p>more</p>`)]);
-    expect(both).toEqual([htmlToMarkdown(html), htmlToMarkdown(`${html}<p>more</p>`)]);
+    const { markdownToHtmlOffThread } = await import('./offThread');
+    const both = await Promise.all([htmlToMarkdownOffThread(html), htmlToMarkdownOffThread(`${html}<p>more</p>`), markdownToHtmlOffThread(note(12))]);
+    expect(both).toEqual([htmlToMarkdown(html), htmlToMarkdown(`${html}<p>more</p>`), markdownToHtml(note(12))]);
   }, 60_000);
 });

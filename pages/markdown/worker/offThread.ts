@@ -1,15 +1,17 @@
-// htmlToMarkdown for large notes, run in a worker so that a save never holds the page. Small
+// Conversions of large notes, run in a worker so that a save never holds the page. Small
 // notes convert faster in place than a message takes; without workers (or when the worker
 // cannot start) every note converts in place.
 import { htmlToMarkdown } from '../htmlToMarkdown';
-import type { ConversionReply, ConversionRequest } from './conversionWorker';
+import { markdownToHtml } from '../markdownToHtml';
+import type { ConversionReply, ConversionRequest, ConversionTarget } from './conversionWorker';
 
-/** Below this much editor HTML the conversion takes less than a frame in place. */
+/** Below this much text the conversion takes less than a frame in place. */
 export const IN_PLACE_LIMIT = 16_000;
 
 interface Waiting {
-  html: string;
-  resolve: (markdown: string) => void;
+  to: ConversionTarget;
+  text: string;
+  resolve: (converted: string) => void;
   reject: (error: Error) => void;
 }
 
@@ -32,7 +34,7 @@ function startWorker(): Worker | null {
     const request = waiting.get(reply.id);
     if (!request) return;
     waiting.delete(reply.id);
-    if ('markdown' in reply) request.resolve(reply.markdown);
+    if ('text' in reply) request.resolve(reply.text);
     else request.reject(new Error(reply.error));
   };
   // A worker that fails to load (or dies) gives its pending work back to the page's thread.
@@ -49,25 +51,30 @@ function startWorker(): Worker | null {
   return worker;
 }
 
-function convertHere({ html, resolve, reject }: Waiting): void {
+function convertHere({ to, text, resolve, reject }: Waiting): void {
   try {
-    resolve(htmlToMarkdown(html));
+    resolve(to === 'markdown' ? htmlToMarkdown(text) : markdownToHtml(text));
   } catch (error) {
     reject(error instanceof Error ? error : new Error(String(error)));
   }
 }
 
-/** The same Markdown as `htmlToMarkdown(html)`, converted in a worker when the note is large. */
-export function htmlToMarkdownOffThread(html: string): Promise<string> {
+function convertOffThread(to: ConversionTarget, text: string): Promise<string> {
   return new Promise((resolve, reject) => {
-    const request = { html, resolve, reject };
-    const target = html.length >= IN_PLACE_LIMIT ? startWorker() : null;
+    const request = { to, text, resolve, reject };
+    const target = text.length >= IN_PLACE_LIMIT ? startWorker() : null;
     if (!target) {
       convertHere(request);
       return;
     }
     const id = ++nextId;
     waiting.set(id, request);
-    target.postMessage({ id, html } satisfies ConversionRequest);
+    target.postMessage({ id, to, text } satisfies ConversionRequest);
   });
 }
+
+/** The same Markdown as `htmlToMarkdown(html)`, converted in a worker when the note is large. */
+export const htmlToMarkdownOffThread = (html: string): Promise<string> => convertOffThread('markdown', html);
+
+/** The same HTML as `markdownToHtml(markdown)`, converted in a worker when the note is large. */
+export const markdownToHtmlOffThread = (markdown: string): Promise<string> => convertOffThread('html', markdown);
