@@ -36,7 +36,8 @@ struct dispatcher::impl {
   folder_grants grants;
   process_runner processes;
   watch_service watches;
-  services svc{host, watches, processes, grants};
+  signin_service signin;
+  services svc{host, watches, processes, grants, signin};
   // Tasks posted to the UI loop may run after the dispatcher is gone; they check this first.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
   // Declared last so they are joined first, while everything their tasks use still exists.

@@ -349,6 +349,24 @@ void secrets_delete(const json& params, services& svc, done_fn done) {
   svc.host.secret_delete(secret_name(p), [done](result<void> r) mutable { finish(done, r); });
 }
 
+// The token comes back as the call's answer; the page stores it like any other sign-in.
+void signin_start(const json& params, services& svc, done_fn done) {
+  param_reader p("signin.start", params);
+  std::string service_url = p.string("serviceUrl");
+  platform& host = svc.host;
+  svc.signin.begin(
+      service_url, [&host](const std::string& address) { return host.open_in_browser(address); },
+      [done](result<std::optional<std::string>> outcome) mutable {
+        if (!outcome) return done(outcome.err());
+        done(*outcome ? json{{"token", **outcome}} : json(nullptr));
+      });
+}
+
+void signin_cancel(const json&, services& svc, done_fn done) {
+  svc.signin.cancel();
+  done(json(nullptr));
+}
+
 constexpr method_spec k_methods[] = {
     {"app.info", run_on::ui, app_info_method},
     {"fs.readTextFile", run_on::fs_queue, read_text_file},
@@ -374,6 +392,8 @@ constexpr method_spec k_methods[] = {
     {"secrets.set", run_on::ui, secrets_set},
     {"secrets.get", run_on::ui, secrets_get},
     {"secrets.delete", run_on::ui, secrets_delete},
+    {"signin.start", run_on::ui, signin_start},
+    {"signin.cancel", run_on::ui, signin_cancel},
     {"updater.check", run_on::own_thread, updater::check_method},
     {"updater.downloadAndInstall", run_on::own_thread, updater::install_method},
     {"updater.relaunch", run_on::ui, updater::relaunch_method},

@@ -10,6 +10,7 @@
 #include "platform.h"
 #include "process_runner.h"
 #include "result.h"
+#include "signin_listener.h"
 #include "watch_service.h"
 
 namespace scrivlo::core {
@@ -19,6 +20,7 @@ struct services {
   watch_service& watches;
   process_runner& processes;
   folder_grants& grants;
+  signin_service& signin;
 };
 
 enum class run_on {

@@ -31,6 +31,8 @@ constexpr permission k_permissions[] = {
     {"secrets.set", capability::secrets, "credential store"},
     {"secrets.get", capability::secrets, "credential store"},
     {"secrets.delete", capability::secrets, "credential store"},
+    {"signin.start", capability::signin, "the web service's sign-in, back to 127.0.0.1 only"},
+    {"signin.cancel", capability::signin, ""},
     {"updater.check", capability::updater, "the configured update endpoint"},
     {"updater.downloadAndInstall", capability::updater, "a release the last checks offered"},
     {"updater.relaunch", capability::updater, "this program"},

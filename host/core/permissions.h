@@ -6,7 +6,7 @@
 
 namespace scrivlo::core {
 
-enum class capability { app, fs_read, fs_write, fs_watch, dialog, process, events, secrets, updater };
+enum class capability { app, fs_read, fs_write, fs_watch, dialog, process, events, secrets, updater, signin };
 
 struct permission {
   std::string_view method;

@@ -53,6 +53,12 @@ class platform {
     (void)payload;
   }
 
+  // Opens an address in the user's default browser. The default has no browser to open.
+  virtual result<void> open_in_browser(const std::string& uri) {
+    (void)uri;
+    return error{"unsupported", "This window cannot open the system browser"};
+  }
+
   // Closes the window as the user would (the page may save first), then starts `program`.
   // False when this platform cannot.
   virtual bool relaunch(const std::string& program) {

@@ -171,6 +171,15 @@ class desktop_app final : public core::platform {
         name, [done = std::move(done)](keyring_result outcome) { done(as_result(outcome)); });
   }
 
+  core::result<void> open_in_browser(const std::string& uri) override {
+    g_error_ptr error;
+    if (!gtk_show_uri_on_window(m_window ? m_window->gtk_window() : nullptr, uri.c_str(),
+                                GDK_CURRENT_TIME, error.out()))
+      return core::error{"browser_unavailable",
+                         std::string("Could not open the browser: ") + error.message()};
+    return {};
+  }
+
   bool relaunch(const std::string& program) override {
     m_relaunch_program = program;
     if (m_window)

@@ -113,6 +113,13 @@ export interface HostMethods {
   'secrets.set': { params: { name: string; value: string }; result: null };
   'secrets.get': { params: { name: string }; result: string | null };
   'secrets.delete': { params: { name: string }; result: null };
+  /**
+   * Signs in with GitHub in the system browser: the host opens `serviceUrl`'s sign-in address
+   * with a loopback return address and answers with the token the service sends back there, or
+   * null when `signin.cancel` ends the wait. Fails after a time limit.
+   */
+  'signin.start': { params: { serviceUrl: string }; result: { token: string } | null };
+  'signin.cancel': { params: Record<string, never>; result: null };
   /** Asks the update endpoint; null when nothing newer is offered. */
   'updater.check': { params: Record<string, never>; result: HostUpdate | null };
   /**

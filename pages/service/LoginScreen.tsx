@@ -3,7 +3,9 @@ import { useNavigate } from 'react-router';
 import { isDesktop } from '../bridge/platform';
 import { usePageTitle } from '../shell/usePageTitle';
 import { useGitHubStore } from '../state/githubStore';
-import { signInUrl, takeSignInToken } from './signInHandoff';
+import { takeSignInToken } from './signInHandoff';
+import { SignInError, SignInWaiting } from './SignInWaiting';
+import { useGitHubSignIn } from './useGitHubSignIn';
 import './service.css';
 
 function TokenForm({ onToken }: { onToken: (token: string) => void }) {
@@ -46,6 +48,8 @@ export default function LoginScreen() {
     navigate('/editor', { replace: true });
   };
 
+  const signIn = useGitHubSignIn(accept);
+
   useEffect(() => {
     const token = takeSignInToken();
     if (token) accept(token);
@@ -65,10 +69,15 @@ export default function LoginScreen() {
             Sign in
           </h1>
           <p className="login__text">Connect your GitHub account to sync your notes to a repository.</p>
-          <button type="button" className="btn btn--primary btn-block login__github" onClick={() => window.location.assign(signInUrl())}>
-            <GitHubMark />
-            Continue with GitHub
-          </button>
+          {signIn.waiting ? (
+            <SignInWaiting onCancel={signIn.cancel} />
+          ) : (
+            <button type="button" className="btn btn--primary btn-block login__github" onClick={signIn.start}>
+              <GitHubMark />
+              Continue with GitHub
+            </button>
+          )}
+          <SignInError message={signIn.error} />
           {isDesktop() && <TokenForm onToken={accept} />}
         </section>
       </div>

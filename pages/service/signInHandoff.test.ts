@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { signInUrl, takeSignInToken } from './signInHandoff';
+import { hasSignInToken, signInUrl, takeSignInToken } from './signInHandoff';
 
 function clearCookie() {
   document.cookie = 'github_token=; path=/; max-age=0';
@@ -23,6 +23,7 @@ describe('the sign-in hand-off', () => {
     document.cookie = `github_token=${encodeURIComponent('gho_a=b c')}; path=/`;
     expect(takeSignInToken()).toBe('gho_a=b c');
     expect(document.cookie).not.toContain('github_token');
+    expect(document.cookie).toContain('other=1');
     expect(takeSignInToken()).toBeNull();
     document.cookie = 'other=; path=/; max-age=0';
   });
@@ -34,6 +35,20 @@ describe('the sign-in hand-off', () => {
     document.cookie = 'github_token=; path=/';
     expect(takeSignInToken()).toBeNull();
     expect(document.cookie).toContain('github_token=');
+  });
+
+  it.each([
+    ['a token in the fragment', '/login#github_token=gho_1', '', true],
+    ['a token in the cookie', '/', 'github_token=gho_2', true],
+    ['an empty fragment value', '/login#github_token=', '', false],
+    ['an empty cookie', '/', 'github_token=', false],
+    ['only a look-alike cookie', '/', 'my_github_token=gho_3', false],
+  ])('sees %s waiting without taking it', (_name, address, cookie, expected) => {
+    window.history.replaceState(null, '', address);
+    if (cookie) document.cookie = `${cookie}; path=/`;
+    expect(hasSignInToken()).toBe(expected);
+    expect(hasSignInToken()).toBe(expected);
+    if (cookie) document.cookie = `${cookie.split('=')[0]}=; path=/; max-age=0`;
   });
 
   it('clears the cookie too when the fragment carried the token', () => {

@@ -42,6 +42,12 @@ function takeFromCookie(doc: Document): string | null {
   return null;
 }
 
+/** Whether a sign-in hand-off waits to be taken, without taking it. */
+export function hasSignInToken(loc: Location = window.location, doc: Document = document): boolean {
+  if (new URLSearchParams(loc.hash.slice(1)).get(SIGN_IN_TOKEN)) return true;
+  return doc.cookie.split('; ').some((pair) => pair.startsWith(`${SIGN_IN_TOKEN}=`) && pair.length > SIGN_IN_TOKEN.length + 1);
+}
+
 /**
  * The token handed over by the sign-in, taken once: from the return address's fragment, else
  * from the cookie. Both are cleared when read, so a second screen finds nothing.

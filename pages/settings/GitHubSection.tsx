@@ -1,5 +1,7 @@
 import { useEffect, useState, type FormEvent } from 'react';
-import { signInUrl, takeSignInToken } from '../service/signInHandoff';
+import { takeSignInToken } from '../service/signInHandoff';
+import { SignInError, SignInWaiting } from '../service/SignInWaiting';
+import { useGitHubSignIn } from '../service/useGitHubSignIn';
 import { useGitHubStore, type GitHubRepo, type GitHubRepoRef } from '../state/githubStore';
 import { useToastStore } from '../state/toastStore';
 import { loadGitHubAccount } from '../storage/vaults/github/loadGitHubAccount';
@@ -20,6 +22,7 @@ function Avatar({ url }: { url: string | null }) {
 function ConnectForm({ error }: { error: string | null }) {
   const [open, setOpen] = useState(false);
   const [token, setToken] = useState('');
+  const signIn = useGitHubSignIn((signedIn) => useGitHubStore.getState().setToken(signedIn));
   const submit = (event: FormEvent) => {
     event.preventDefault();
     if (token.trim()) useGitHubStore.getState().setToken(token.trim());
@@ -28,10 +31,15 @@ function ConnectForm({ error }: { error: string | null }) {
   return (
     <>
       <p className="settings-block__text">Store your notes in a GitHub repository for version history and cross-device access.</p>
-      <button type="button" className="connect-github" onClick={() => window.location.assign(signInUrl())}>
-        <span className="connect-github__title">Connect to GitHub</span>
-        <span className="connect-github__text">Authorize via OAuth to access your repositories.</span>
-      </button>
+      {signIn.waiting ? (
+        <SignInWaiting onCancel={signIn.cancel} />
+      ) : (
+        <button type="button" className="connect-github" onClick={signIn.start}>
+          <span className="connect-github__title">Connect to GitHub</span>
+          <span className="connect-github__text">Authorize via OAuth to access your repositories.</span>
+        </button>
+      )}
+      <SignInError message={signIn.error} />
       <button type="button" className="link-btn settings-link" aria-expanded={open} onClick={() => setOpen((o) => !o)}>
         {open ? 'Hide' : 'Or use a Personal Access Token'}
       </button>
@@ -261,7 +269,6 @@ function ApiAddressField() {
 /** The GitHub part of the storage screen: connect, choose a repository, or the one in use. */
 export function GitHubSection({ active }: { active: { repo: GitHubRepoRef; branch: string } | null }) {
   const token = useGitHubStore((s) => s.token);
-  const username = useGitHubStore((s) => s.username);
   const [loading, setLoading] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
@@ -272,7 +279,9 @@ export function GitHubSection({ active }: { active: { repo: GitHubRepoRef; branc
   }, []);
 
   useEffect(() => {
-    if (!token || username) return;
+    // Keyed on the token alone: the load itself stores the user name, and a re-run for that
+    // would cut this one off before it clears the loading state.
+    if (!token || useGitHubStore.getState().username) return;
     let alive = true;
     setLoading(true);
     setError(null);
@@ -287,7 +296,7 @@ export function GitHubSection({ active }: { active: { repo: GitHubRepoRef; branc
     return () => {
       alive = false;
     };
-  }, [token, username]);
+  }, [token]);
 
   const disconnect = async () => {
     setBusy(true);

@@ -1,7 +1,8 @@
 /**
  * A stand-in for the hosted web service on loopback: the sign-in with GitHub (a page navigation
  * answered by a redirect that sets the `github_token` cookie and carries the token in the
- * return address's fragment, plus a session cookie), the journal digest (config GET and POST,
+ * return address's fragment, plus a session cookie; or, given a loopback `redirect_uri` as the
+ * desktop app sends, a redirect there with `github_token` and `state` in the query), the journal digest (config GET and POST,
  * test), sharing by e-mail, the administrators' endpoints (granted only to a session cookie of an
  * administrator; the `x-github-username` header alone proves nothing), the Claude proxy (the AI
  * stand-in's handler) and the sign-in service's sign-out. Every request is recorded.
@@ -128,6 +129,26 @@ export function webServiceHandler(state: WebServiceState) {
     if (failure) {
       state.failures.delete(path);
       json(res, failure.status, failure.body, cors);
+      return true;
+    }
+
+    if (path === '/api/auth/github' && url.searchParams.has('redirect_uri')) {
+      // The desktop app's loopback listener (RFC 8252): this computer only, any port.
+      let target: URL;
+      try {
+        target = new URL(url.searchParams.get('redirect_uri') ?? '');
+      } catch {
+        json(res, 400, { error: 'redirect_uri is not an address' });
+        return true;
+      }
+      if (target.protocol !== 'http:' || (target.hostname !== '127.0.0.1' && target.hostname !== 'localhost') || target.username || target.password) {
+        json(res, 400, { error: 'redirect_uri must be a loopback address' });
+        return true;
+      }
+      target.searchParams.set('github_token', state.signIn.token);
+      target.searchParams.set('state', url.searchParams.get('state') ?? '');
+      res.writeHead(302, { Location: target.toString(), 'Cache-Control': 'no-store' });
+      res.end();
       return true;
     }
 

@@ -3,6 +3,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from
 import { startFakeGitHub, type FakeGitHub } from '../../../tests/support/fakeGitHub';
 import { useGitHubStore } from '../../state/githubStore';
 import { AddVaultDialog } from './AddVaultDialog';
+import { SignInResume } from '../../service/SignInResume';
 import { button, click, press, renderInto, resetVaultStores, submit, text, typeInto, waitFor } from './testing/dom';
 import { selectActiveVault, useVaultStore } from './vaultStore';
 
@@ -90,6 +91,30 @@ describe('adding a GitHub vault', () => {
     await waitFor(() => expect(dialog()!.querySelector('[role="alert"]')?.textContent).toBe('Failed to authenticate with GitHub. Check your token.'));
     expect(step()).toBe(stayAt);
     expect(useVaultStore.getState().vaults).toEqual([]);
+  });
+});
+
+describe('coming back from the sign-in with GitHub', () => {
+  afterEach(() => {
+    sessionStorage.clear();
+    window.history.replaceState(null, '', '/');
+  });
+
+  it('opens the dialog again and carries on with the token the sign-in handed over', async () => {
+    sessionStorage.setItem('scrivlo-sign-in-resume', 'add-vault');
+    window.history.replaceState(null, '', `/editor#github_token=${TOKEN}`);
+    view = renderInto(<SignInResume />);
+    await waitFor(() => expect(step()).toBe('repository'));
+    expect(useGitHubStore.getState()).toMatchObject({ token: TOKEN, username: 'ada' });
+    expect(text(dialog()!)).toContain('ada/notes');
+    expect(window.location.hash).toBe('');
+    expect(sessionStorage.getItem('scrivlo-sign-in-resume')).toBeNull();
+  });
+
+  it('stays closed when the sign-in never came back', () => {
+    sessionStorage.setItem('scrivlo-sign-in-resume', 'add-vault');
+    view = renderInto(<SignInResume />);
+    expect(dialog()).toBeNull();
   });
 });
 

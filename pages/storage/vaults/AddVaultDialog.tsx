@@ -1,6 +1,8 @@
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { getPlatformFsAdapter, isFolderPickerAvailable } from '../../bridge/platformFs';
 import { useGitHubStore, type GitHubRepoRef } from '../../state/githubStore';
+import { takeSignInToken } from '../../service/signInHandoff';
+import { clearSignInResume } from '../../service/useGitHubSignIn';
 import { Modal } from '../../shell/Modal';
 import { GitHubTokenForm } from './github/GitHubTokenForm';
 import { loadGitHubAccount } from './github/loadGitHubAccount';
@@ -77,8 +79,17 @@ function AddVaultSteps({ onDone }: { onDone: () => void }) {
 
   const connect = async (token: string) => {
     useGitHubStore.getState().setToken(token);
-    if ((await load(token)) && alive.current) setStep((s) => (s === 'github-auth' ? 'repository' : s));
+    if ((await load(token)) && alive.current) setStep((s) => (s === 'github-auth' || s === 'choose' ? 'repository' : s));
   };
+
+  useEffect(() => {
+    // Back from the sign-in with GitHub that this dialog started: carry on with its token.
+    clearSignInResume();
+    const token = takeSignInToken();
+    if (token) void connect(token);
+    // Once, when the dialog opens.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
 
   useEffect(() => {
     // The repository step loads the list itself when it is entered without one.
@@ -137,7 +148,7 @@ function AddVaultSteps({ onDone }: { onDone: () => void }) {
               Loading repositories...
             </div>
           ) : (
-            <GitHubTokenForm onConnect={(token) => void connect(token)} busy={loading} />
+            <GitHubTokenForm onConnect={(token) => void connect(token)} busy={loading} resume="add-vault" />
           )}
           <div className="step-actions">
             <button type="button" className="btn btn--ghost" onClick={() => goTo('choose')}>

@@ -12,5 +12,3 @@ export { VaultSwitcher } from './VaultSwitcher';
 export { VaultKindIcon } from './vaultIcons';
 export { createGitHubRepo, fetchGitHubAccount, fetchGitHubUser, listGitHubRepos, sanitizeRepoName, type GitHubUser } from './github/githubApi';
 export { GITHUB_API_URL, githubApiBaseUrl } from './github/githubApiBase';
-export { GITHUB_TOKEN_COOKIE, takeGitHubTokenCookie } from './github/githubTokenCookie';
-export { gitHubSignInUrl } from './github/signIn';

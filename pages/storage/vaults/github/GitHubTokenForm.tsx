@@ -1,9 +1,11 @@
 import { useState, type FormEvent } from 'react';
-import { gitHubSignInUrl } from './signIn';
+import { SignInError, SignInWaiting } from '../../../service/SignInWaiting';
+import { useGitHubSignIn, type SignInResume } from '../../../service/useGitHubSignIn';
 
 /** "Enter a Personal Access Token..." with its field, "Connect", and the sign-in with GitHub. */
-export function GitHubTokenForm({ onConnect, busy }: { onConnect: (token: string) => void; busy: boolean }) {
+export function GitHubTokenForm({ onConnect, busy, resume }: { onConnect: (token: string) => void; busy: boolean; resume?: SignInResume }) {
   const [token, setToken] = useState('');
+  const signIn = useGitHubSignIn(onConnect, resume);
   const blank = token.trim() === '';
 
   const submit = (event: FormEvent) => {
@@ -36,9 +38,14 @@ export function GitHubTokenForm({ onConnect, busy }: { onConnect: (token: string
       <div className="or-divider" aria-hidden="true">
         <span>or</span>
       </div>
-      <button type="button" className="btn btn--secondary btn-block" onClick={() => window.location.assign(gitHubSignInUrl())}>
-        Sign in with GitHub
-      </button>
+      {signIn.waiting ? (
+        <SignInWaiting onCancel={signIn.cancel} />
+      ) : (
+        <button type="button" className="btn btn--secondary btn-block" disabled={busy} onClick={signIn.start}>
+          Sign in with GitHub
+        </button>
+      )}
+      <SignInError message={signIn.error} />
     </div>
   );
 }

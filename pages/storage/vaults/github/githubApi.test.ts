@@ -3,7 +3,6 @@ import { startFakeGitHub, type FakeGitHub } from '../../../../tests/support/fake
 import { createGitHubRepo, fetchGitHubAccount, NEW_REPO_DESCRIPTION, sanitizeRepoName } from './githubApi';
 import { useGitHubStore } from '../../../state/githubStore';
 import { GITHUB_API_URL, githubApiBaseUrl } from './githubApiBase';
-import { takeGitHubTokenCookie } from './githubTokenCookie';
 
 const TOKEN = 'ghp_test_token';
 let github: FakeGitHub;
@@ -64,19 +63,8 @@ describe('GitHub API address setting', () => {
   });
 });
 
-describe('repository names and the sign-in cookie', () => {
+describe('repository names', () => {
   it('turns every character GitHub refuses into a dash', () => {
     expect(sanitizeRepoName('My notes/2025 ✨.v1_a-b')).toBe('My-notes-2025--.v1_a-b');
-  });
-
-  it('takes the sign-in token once and deletes the cookie; an empty cookie is left alone', () => {
-    document.cookie = 'theme=dark; path=/';
-    document.cookie = 'github_token=gho_abc=def; path=/';
-    expect(takeGitHubTokenCookie()).toBe('gho_abc=def');
-    expect(document.cookie).not.toContain('github_token');
-    expect(document.cookie).toContain('theme=dark');
-    expect(takeGitHubTokenCookie()).toBeNull();
-    document.cookie = 'github_token=; path=/';
-    expect(takeGitHubTokenCookie()).toBeNull();
   });
 });

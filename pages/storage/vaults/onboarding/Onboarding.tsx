@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
 import { useGitHubStore } from '../../../state/githubStore';
 import { useSettingsStore } from '../../../state/settingsStore';
-import { takeGitHubTokenCookie } from '../github/githubTokenCookie';
+import { takeSignInToken } from '../../../service/signInHandoff';
 import { useVaultStore } from '../vaultStore';
 import { folderDisplayName, repoFullName } from '../vaultNames';
 import { ConnectRepoStep } from './ConnectRepoStep';
@@ -18,9 +18,9 @@ export function Onboarding() {
   const [choice, setChoice] = useState<VaultChoice | null>(null);
 
   useEffect(() => {
-    // The sign-in with GitHub comes back with the token in a cookie; take it over once.
+    // The sign-in with GitHub comes back with the token; take it over once.
     if (useGitHubStore.getState().token) return;
-    const token = takeGitHubTokenCookie();
+    const token = takeSignInToken();
     if (token) useGitHubStore.getState().setToken(token);
   }, []);
 
