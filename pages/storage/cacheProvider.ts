@@ -37,6 +37,8 @@ interface SearchEntry {
 
 /** Time given to indexing at a time, so a large vault is indexed without holding the page. */
 const INDEX_SLICE_MS = 8;
+/** Characters indexed between looks at the clock (well under a millisecond). */
+const INDEX_PIECE = 16_384;
 
 // Instances are numbered as they are made (one per vault opening); the database belongs to the
 // newest instance that started a rebuild, so a slow opening overtaken by a newer one never
@@ -234,7 +236,10 @@ export class CacheProvider {
       if (old) this.ordered[at] = entry;
       else this.ordered.splice(at, 0, entry);
     }
-    entry.slot = this.index.add(entry.text, [entry.title, ...entry.tags]);
+    // Indexed in the background: a long note's words take longer than a frame, and until then
+    // a search checks the entry itself.
+    this.unindexed.push(entry);
+    this.scheduleIndexing();
     this.compactWhenWasteful();
   }
 
@@ -257,6 +262,8 @@ export class CacheProvider {
   private scheduleIndexing(): void {
     if (this.indexing) return;
     this.indexing = (async () => {
+      // A note whose text is being indexed in parts across slices.
+      let partial: { index: WordIndex; entry: SearchEntry; slot: number; at: number } | null = null;
       for (;;) {
         await new Promise((resolve) => setTimeout(resolve, 0));
         const index = this.index;
@@ -265,14 +272,34 @@ export class CacheProvider {
         const until = performance.now() + INDEX_SLICE_MS;
         if (!this.ordered && this.entries) this.ordered = sortById(this.entries);
         let done = 0;
-        while (done < pending.length && performance.now() < until) {
-          for (const stop = Math.min(pending.length, done + 32); done < stop; done++) {
-            const entry = pending[done];
-            // Skip entries replaced or removed meanwhile (they were indexed when stored, or are gone).
-            if (entry.slot < 0 && this.entries?.get(entry.record.id) === entry) {
-              entry.slot = index.add(entry.text, [entry.title, ...entry.tags]);
-            }
+        let work = 0;
+        while (done < pending.length) {
+          if (work >= INDEX_PIECE) {
+            if (performance.now() >= until) break;
+            work = 0;
           }
+          const entry = pending[done];
+          const current = this.entries?.get(entry.record.id) === entry;
+          if (partial && (partial.entry !== entry || partial.index !== index || !current)) {
+            // Replaced or dropped meanwhile: its slot is never asked about.
+            partial.index.release();
+            partial = null;
+          }
+          // Skip entries replaced or removed meanwhile (indexed when stored again, or gone).
+          if (entry.slot >= 0 || !current) {
+            done++;
+            work += 32;
+            continue;
+          }
+          partial ??= { index, entry, slot: index.newSlot(), at: 0 };
+          const from = partial.at;
+          partial.at = index.addText(partial.slot, entry.text, from, INDEX_PIECE - work);
+          work += partial.at - from + 32;
+          if (partial.at < entry.text.length) continue;
+          index.addLabels(partial.slot, [entry.title, ...entry.tags]);
+          entry.slot = partial.slot;
+          partial = null;
+          done++;
         }
         pending.splice(0, done);
       }

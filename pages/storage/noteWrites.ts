@@ -1,5 +1,5 @@
 // Creating, updating and trashing notes: the file work, then the index and the cache.
-import { htmlToMarkdownOffThread } from '../markdown/worker/offThread';
+import { htmlToMarkdownOffThread, plainTextOffThread } from '../markdown/worker/offThread';
 import { markdownToHtml } from '../markdown/markdownToHtml';
 import {
   baseName,
@@ -11,7 +11,6 @@ import {
   rewritePathsForDisk,
   serializeNoteFile,
   setTitleLine,
-  stripMarkdown,
   type Note,
   type NoteFrontmatter,
 } from './format';
@@ -71,6 +70,7 @@ export async function createNote(ctx: VaultContext, fields: CreateNoteFields = {
   const frontmatter: NoteFrontmatter = { id: crypto.randomUUID(), created: now, modified: now };
   if (tags.length > 0) frontmatter.tags = tags;
 
+  const plaintext = await plainTextOffThread(body);
   const name = await freeNoteFileName(ctx, folder, title);
   const path = joinVaultPath(folder, name);
   const text = serializeNoteFile(frontmatter, body);
@@ -80,7 +80,6 @@ export async function createNote(ctx: VaultContext, fields: CreateNoteFields = {
     await ctx.fs.writeFile(full(ctx, path), text);
   });
 
-  const plaintext = stripMarkdown(body);
   const meta = noteMetaFromPlainText(path, frontmatter, title, plaintext);
   ctx.index.set({ path, meta, frontmatter });
   await ctx.cache?.putNote(meta, plaintext, path);
@@ -108,12 +107,13 @@ export async function updateNote(ctx: VaultContext, id: string, patch: NotePatch
     title = entry.meta.title;
   }
 
+  // Made before the write, so that the index and the cache follow the file without a pause.
+  const plaintext = await plainTextOffThread(body);
   const frontmatter = patchFrontmatter(parsed.frontmatter ? { ...parsed.frontmatter, id } : entry.frontmatter, patch);
   const path = await targetPath(ctx, entry, patch, title);
   const text = serializeNoteFile(frontmatter, rewritePathsForDisk(body, path));
   const oldFileLeft = await writeNote(ctx, entry.path, path, text);
 
-  const plaintext = stripMarkdown(body);
   const meta = noteMetaFromPlainText(path, frontmatter, extractTitle(body, baseName(path)), plaintext);
   ctx.index.remove(id);
   ctx.index.set({ path, meta, frontmatter });

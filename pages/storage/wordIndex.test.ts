@@ -131,6 +131,29 @@ describe('search with the word index', () => {
     expect(await answers(cache, 'café')).toEqual(scan(notes, 'café'));
   });
 
+  it('finds the words of long notes, indexed in parts, also when replaced while being indexed', async () => {
+    // Words cross the points where indexing pauses; the second note is replaced mid-way.
+    const filler = (n: number) => 'lorem ipsum-dolor '.repeat(Math.ceil(n / 18)).slice(0, n);
+    const long = (id: string, plaintext: string): Fixture => ({ id, title: `Long ${id}`, tags: ['big'], plaintext });
+    const notes = new Map(NOTES.map((note) => [note.id, note]));
+    const cache = await filled(NOTES);
+    await cache.whenIndexed();
+    const first = long('l1', `${filler(16_380)}zebraquagga ${filler(150_000)} needle`);
+    const second = long('l2', `${filler(40_000)} okapi ${filler(40_000)}`);
+    const replaced = long('l2', `${filler(33_000)}narwhal-tusk ${filler(500)}`);
+    const queries = ['zebraquagga', 'aquag', 'lorem zebraq', 'needle', 'okapi', 'narwhal-tusk', 'whal', 'big', 'planning'];
+    const expectScan = async () => {
+      for (const query of queries) expect(await answers(cache, query)).toEqual(scan([...notes.values()], query));
+    };
+    for (const note of [first, second, replaced]) {
+      notes.set(note.id, note);
+      await cache.putNote(meta(note), note.plaintext, `${note.id}.md`);
+      await expectScan();
+    }
+    await cache.whenIndexed();
+    await expectScan();
+  });
+
   it('gives every search the answer of a plain scan (random notes and queries)', async () => {
     // Few letters, spaces, punctuation and non-ASCII, so that queries often hit word edges.
     const letter = fc.constantFrom('a', 'b', 'A', 'é', 'É', ' ', ' ', '-', '.', '(', 'ß', '1', 'İ', '\n');

@@ -49,10 +49,33 @@ export class WordIndex {
 
   /** Indexes a note's text and its labels (title, tags), all lower-cased, under a new slot. */
   add(text: string, labels: readonly string[]): number {
-    const slot = this.slots++;
-    this.addWords(text, slot * 2);
-    for (const label of labels) this.addWords(label, slot * 2 + 1);
+    const slot = this.newSlot();
+    this.addText(slot, text, 0, text.length);
+    this.addLabels(slot, labels);
     return slot;
+  }
+
+  /**
+   * A slot for a note indexed in parts: `addText` over its text in order, then `addLabels`.
+   * Postings must grow in slot order, so no other note is indexed until this one is done.
+   */
+  newSlot(): number {
+    return this.slots++;
+  }
+
+  /**
+   * Indexes the text from `from` on, stopping at the first word end at or after `from + size`;
+   * returns where it stopped (the text's length when done).
+   */
+  addText(slot: number, text: string, from: number, size: number): number {
+    let to = Math.min(text.length, from + size);
+    while (to < text.length && !isSeparator(text.charCodeAt(to))) to++;
+    this.addWords(text, slot * 2, from, to);
+    return to;
+  }
+
+  addLabels(slot: number, labels: readonly string[]): void {
+    for (const label of labels) this.addWords(label, slot * 2 + 1, 0, label.length);
   }
 
   /** Notes that a slot is no longer used. */
@@ -123,11 +146,12 @@ export class WordIndex {
     return { postings, total };
   }
 
-  private addWords(text: string, posting: number): void {
+  /** The words of `text` from `from` to `to`, a separator or the end. */
+  private addWords(text: string, posting: number, from: number, to: number): void {
     let start = -1;
     let hash = 0;
-    for (let i = 0; i <= text.length; i++) {
-      const code = i < text.length ? text.charCodeAt(i) : 32;
+    for (let i = from; i <= to; i++) {
+      const code = i < to ? text.charCodeAt(i) : 32;
       if (isSeparator(code)) {
         if (start >= 0) this.addWord(text, start, i, hash, posting);
         start = -1;

@@ -10,6 +10,7 @@ import { FootnoteDefinition } from './footnote-definition';
 import { FootnoteReference } from './footnote-reference';
 import { HorizontalRule } from './horizontal-rule';
 import { Image } from './image';
+import { LinkAutolinkWarmup } from './link-autolink-warmup';
 import { LinkClickHandler } from './link-click-handler';
 import { MathBlock } from './math-block';
 import { MathInline } from './math-inline';
@@ -77,6 +78,7 @@ export function createEditorExtensions(options: EditorExtensionOptions = {}): An
     LinkClickHandler.configure(
       options.openExternalLink ? { openExternal: options.openExternalLink } : {},
     ),
+    LinkAutolinkWarmup,
     MathInline,
     MathBlock,
     WikiLink.configure({ notes: options.notes ?? null }),

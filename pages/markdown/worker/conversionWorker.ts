@@ -1,16 +1,23 @@
-// Converts between editor HTML and Markdown away from the page's thread, with the same converters.
+// Converts between editor HTML and Markdown (and Markdown to plain text) away from the page's
+// thread, with the same converters.
+import { stripMarkdown } from '../../storage/format/plainText';
 import { htmlToMarkdown } from '../htmlToMarkdown';
 import { markdownToHtml } from '../markdownToHtml';
 import { installWorkerDom } from './workerDom';
 
 installWorkerDom();
 
-export type ConversionTarget = 'markdown' | 'html';
+export type ConversionTarget = 'markdown' | 'html' | 'plaintext';
 
 export interface ConversionRequest {
   id: number;
   to: ConversionTarget;
   text: string;
+}
+
+function convert(to: ConversionTarget, text: string): string {
+  if (to === 'markdown') return htmlToMarkdown(text);
+  return to === 'html' ? markdownToHtml(text) : stripMarkdown(text);
 }
 
 export type ConversionReply = { id: number; text: string } | { id: number; error: string };
@@ -19,7 +26,7 @@ self.onmessage = (event: MessageEvent<ConversionRequest>) => {
   const { id, to, text } = event.data;
   let reply: ConversionReply;
   try {
-    reply = { id, text: to === 'markdown' ? htmlToMarkdown(text) : markdownToHtml(text) };
+    reply = { id, text: convert(to, text) };
   } catch (error) {
     reply = { id, error: error instanceof Error ? error.message : String(error) };
   }

@@ -115,6 +115,9 @@ describe('htmlToMarkdownOffThread', () => {
     expect(text.length).toBeGreaterThanOrEqual(IN_PLACE_LIMIT);
     expect(await markdownToHtmlOffThread(text)).toBe(`to html ${text.length}`);
     expect(await markdownToHtmlOffThread('*small*')).toBe(markdownToHtml('*small*'));
+    const { plainTextOffThread } = await import('./offThread');
+    expect(await plainTextOffThread(text)).toBe(`to plaintext ${text.length}`);
+    expect(await plainTextOffThread('**small**')).toBe('small');
     expect(RepliesWorker.made).toBe(1);
   });
 
@@ -127,8 +130,14 @@ describe('htmlToMarkdownOffThread', () => {
     const { htmlToMarkdownOffThread } = await import('./offThread');
     const { htmlToMarkdown } = await import('../htmlToMarkdown');
     const html = large();
-    const { markdownToHtmlOffThread } = await import('./offThread');
-    const both = await Promise.all([htmlToMarkdownOffThread(html), htmlToMarkdownOffThread(`${html}<p>more</p>`), markdownToHtmlOffThread(note(12))]);
-    expect(both).toEqual([htmlToMarkdown(html), htmlToMarkdown(`${html}<p>more</p>`), markdownToHtml(note(12))]);
+    const { markdownToHtmlOffThread, plainTextOffThread } = await import('./offThread');
+    const { stripMarkdown } = await import('../../storage/format/plainText');
+    const all = await Promise.all([
+      htmlToMarkdownOffThread(html),
+      htmlToMarkdownOffThread(`${html}<p>more</p>`),
+      markdownToHtmlOffThread(note(12)),
+      plainTextOffThread(note(12)),
+    ]);
+    expect(all).toEqual([htmlToMarkdown(html), htmlToMarkdown(`${html}<p>more</p>`), markdownToHtml(note(12)), stripMarkdown(note(12))]);
   }, 60_000);
 });

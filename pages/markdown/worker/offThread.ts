@@ -1,6 +1,7 @@
 // Conversions of large notes, run in a worker so that a save never holds the page. Small
 // notes convert faster in place than a message takes; without workers (or when the worker
 // cannot start) every note converts in place.
+import { stripMarkdown } from '../../storage/format/plainText';
 import { htmlToMarkdown } from '../htmlToMarkdown';
 import { markdownToHtml } from '../markdownToHtml';
 import type { ConversionReply, ConversionRequest, ConversionTarget } from './conversionWorker';
@@ -53,7 +54,7 @@ function startWorker(): Worker | null {
 
 function convertHere({ to, text, resolve, reject }: Waiting): void {
   try {
-    resolve(to === 'markdown' ? htmlToMarkdown(text) : markdownToHtml(text));
+    resolve(to === 'markdown' ? htmlToMarkdown(text) : to === 'html' ? markdownToHtml(text) : stripMarkdown(text));
   } catch (error) {
     reject(error instanceof Error ? error : new Error(String(error)));
   }
@@ -78,3 +79,6 @@ export const htmlToMarkdownOffThread = (html: string): Promise<string> => conver
 
 /** The same HTML as `markdownToHtml(markdown)`, converted in a worker when the note is large. */
 export const markdownToHtmlOffThread = (markdown: string): Promise<string> => convertOffThread('html', markdown);
+
+/** The same text as `stripMarkdown(markdown)`, made in a worker when the note is large. */
+export const plainTextOffThread = (markdown: string): Promise<string> => convertOffThread('plaintext', markdown);

@@ -8,6 +8,7 @@ import {
   parseAttachmentPath,
   rewritePathsForDisk,
 } from './attachmentPaths';
+import { blankOutCode } from './markdownCode';
 
 const A = '.scrivlo/attachments/n1';
 
@@ -112,5 +113,65 @@ describe('rewritePathsForDisk and normalizePaths', () => {
       }),
       { numRuns: 300 },
     );
+  });
+});
+
+// The rewriting as it was before it shared one blanked copy and skipped texts without references:
+// every call blanked the code of the whole text.
+const ALT = String.raw`!\[(?:[^\[\]\\\n]|\\.|\[(?:[^\[\]\\\n]|\\.)*\])*\]\(\s*<?`;
+const ATTR = String.raw`\s+[^\s"'=<>/\x60]+(?:\s*=\s*(?:"[^"]*"|'[^']*'|[^\s"'=<>\x60]+))?`;
+const IMG = String.raw`<[iI][mM][gG](?:${ATTR})*?\s+[sS][rR][cC]\s*=\s*["']`;
+const LEAD = `(${ALT}|${IMG})`;
+const DISK_FORM = new RegExp(`${LEAD}((?:\\.+/)+)(?=\\.scrivlo/attachments/)`, 'g');
+const EDITOR_FORM = new RegExp(`${LEAD}(?=\\.scrivlo/attachments/)`, 'g');
+
+function editBefore(markdown: string, pattern: RegExp, edit: (m: RegExpExecArray) => [number, number, string]): string {
+  const scan = blankOutCode(markdown);
+  let out = '';
+  let from = 0;
+  for (const m of scan.matchAll(pattern)) {
+    const [start, end, text] = edit(m);
+    out += markdown.slice(from, start) + text;
+    from = end;
+  }
+  return out + markdown.slice(from);
+}
+
+const normalizeBefore = (markdown: string) =>
+  editBefore(markdown, DISK_FORM, (m) => [m.index + m[1].length, m.index + m[1].length + m[2].length, '']);
+
+const rewriteBefore = (markdown: string, notePath: string) =>
+  editBefore(normalizeBefore(markdown), EDITOR_FORM, (m) => [m.index + m[1].length, m.index + m[1].length, diskPrefix(notePath)]);
+
+describe('rewritePathsForDisk and normalizePaths against the former rewriting', () => {
+  // References in both forms, lookalikes, and the code, line ends and characters around them.
+  const piece = fc.constantFrom(
+    'word ', 'é', '😀', '\n', '\r\n', '\n\n', '`', '``', '\\`', '```\n', '~~~\n', '   ```js\n', '---\n', 'title: x\n',
+    '![a](', '![a `]` b](', '![[x]](', '<', '<img src="', "<IMG alt='>' SRC='", '<img\n src="', '(', ')', '"', '>', ']',
+    './', '../', '../../', '.../', `${A}/a.png`, `${A}/my photo (1).png`, '.scrivlo/attachments-old/', 'https://x.org/',
+  );
+  const notePath = fc.constantFrom('n.md', 'a/n.md', 'a/b c/n.md');
+
+  it('gives the same text for random mixes of references and code', () => {
+    fc.assert(
+      fc.property(fc.array(piece, { maxLength: 40 }), notePath, (pieces, path) => {
+        const markdown = pieces.join('');
+        expect(normalizePaths(markdown)).toBe(normalizeBefore(markdown));
+        expect(rewritePathsForDisk(markdown, path)).toBe(rewriteBefore(markdown, path));
+      }),
+      { numRuns: 3000 },
+    );
+  });
+
+  it.each([
+    ['front matter and an image', `---\nid: n1\n---\n# T\n\n![x](${A}/a.png)\n`],
+    ['a disk-form image and an editor-form one', `![x](../${A}/a.png) <img src="${A}/b.png">`],
+    ['an image inside a fence, another after it', `\`\`\`\n![x](${A}/a.png)\n\`\`\`\r\n![y](./${A}/b.png)`],
+    ['an image in a code span and one beside it', `\`![x](${A}/a.png)\` ![y](${A}/b.png)`],
+  ])('gives the same text for %s', (_name, markdown) => {
+    for (const path of ['n.md', 'a/b/n.md']) {
+      expect(rewritePathsForDisk(markdown, path)).toBe(rewriteBefore(markdown, path));
+      expect(normalizePaths(markdown)).toBe(normalizeBefore(markdown));
+    }
   });
 });

@@ -46,13 +46,16 @@ interface Edit {
   text: string;
 }
 
-/** Finds matches on a code-blanked copy and applies the edits to the original text. */
-function editReferences(markdown: string, pattern: RegExp, edit: (m: RegExpExecArray) => Edit): string {
-  const scan = blankOutCode(markdown);
+/** The edits for the matches of `pattern` in `scan`, the text with its code blanked out. */
+function findEdits(scan: string, pattern: RegExp, edit: (m: RegExpExecArray) => Edit): Edit[] {
   const edits: Edit[] = [];
   pattern.lastIndex = 0;
   let match: RegExpExecArray | null;
   while ((match = pattern.exec(scan))) edits.push(edit(match));
+  return edits;
+}
+
+function applyEdits(markdown: string, edits: readonly Edit[]): string {
   if (edits.length === 0) return markdown;
   let out = '';
   let from = 0;
@@ -63,12 +66,16 @@ function editReferences(markdown: string, pattern: RegExp, edit: (m: RegExpExecA
   return out + markdown.slice(from);
 }
 
+const toEditorForm = (m: RegExpExecArray): Edit => {
+  const start = m.index + m[1].length;
+  return { start, end: start + m[2].length, text: '' };
+};
+
 /** Disk-form references into editor form. */
 export function normalizePaths(markdown: string): string {
-  return editReferences(markdown, DISK_FORM, (m) => {
-    const start = m.index + m[1].length;
-    return { start, end: start + m[2].length, text: '' };
-  });
+  // Every reference holds the prefix; most notes have none, and blanking their code is the cost.
+  if (!markdown.includes(ATTACHMENTS_PREFIX)) return markdown;
+  return applyEdits(markdown, findEdits(blankOutCode(markdown), DISK_FORM, toEditorForm));
 }
 
 /** "./" at the root, else "../" once per folder level of the note. */
@@ -83,9 +90,17 @@ export function diskPrefix(notePath: string): string {
  * twice and stays right when the note moved to another folder level.
  */
 export function rewritePathsForDisk(markdown: string, notePath: string): string {
+  if (!markdown.includes(ATTACHMENTS_PREFIX)) return markdown;
   const prefix = diskPrefix(notePath);
-  return editReferences(normalizePaths(markdown), EDITOR_FORM, (m) => {
-    const at = m.index + m[1].length;
-    return { start: at, end: at, text: prefix };
-  });
+  const scan = blankOutCode(markdown);
+  const normalized = applyEdits(markdown, findEdits(scan, DISK_FORM, toEditorForm));
+  // Editor-form text (what the editor gives) is unchanged, and so is its blanked copy.
+  const normalizedScan = normalized === markdown ? scan : blankOutCode(normalized);
+  return applyEdits(
+    normalized,
+    findEdits(normalizedScan, EDITOR_FORM, (m) => {
+      const at = m.index + m[1].length;
+      return { start: at, end: at, text: prefix };
+    }),
+  );
 }

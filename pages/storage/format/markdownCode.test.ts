@@ -1,6 +1,7 @@
 // Locating fenced and inline code in Markdown.
 import { describe, expect, it } from 'vitest';
-import { blankOutCode } from './markdownCode';
+import fc from 'fast-check';
+import { blankOutCode, codeMask, fencedLineFlags } from './markdownCode';
 
 // Shows code as "#" so the expectations stay readable.
 const shown = (markdown: string) => blankOutCode(markdown).replace(/\0/g, '#');
@@ -21,5 +22,89 @@ describe('blankOutCode', () => {
     ['an unmatched run as plain text', 'a `` b ` c', 'a `` b ` c'],
   ])('marks %s', (_name, markdown, expected) => {
     expect(shown(markdown)).toBe(expected);
+  });
+});
+
+// The mask as it was computed before it became one scan of the text, kept to compare against.
+function markInlineCodeBefore(text: string, offset: number, mask: Uint8Array): void {
+  const blankLines: number[] = [];
+  for (const blank of text.matchAll(/\n[ \t]*\r?\n/g)) blankLines.push(blank.index);
+  let nextBlank = 0;
+  const runs = /`+/g;
+  let run: RegExpExecArray | null;
+  while ((run = runs.exec(text))) {
+    let start = run.index;
+    let size = run[0].length;
+    if (start > 0 && text[start - 1] === '\\') {
+      start += 1;
+      size -= 1;
+      if (size === 0) continue;
+    }
+    while (nextBlank < blankLines.length && blankLines[nextBlank] < start) nextBlank++;
+    const limit = nextBlank < blankLines.length ? blankLines[nextBlank] : text.length;
+    const closers = /`+/g;
+    closers.lastIndex = start + size;
+    let close: RegExpExecArray | null;
+    while ((close = closers.exec(text)) && close.index < limit) {
+      if (close[0].length === size) {
+        const end = close.index + size;
+        mask.fill(1, offset + start, offset + end);
+        runs.lastIndex = end;
+        break;
+      }
+    }
+  }
+}
+
+function codeMaskBefore(markdown: string): Uint8Array {
+  const mask = new Uint8Array(markdown.length);
+  const lines = markdown.split('\n');
+  const fenced = fencedLineFlags(lines);
+  let offset = 0;
+  let stretchStart = 0;
+  let stretch: string[] = [];
+  const flushStretch = () => {
+    if (stretch.length > 0) markInlineCodeBefore(stretch.join('\n'), stretchStart, mask);
+    stretch = [];
+  };
+  lines.forEach((line, i) => {
+    if (fenced[i]) {
+      flushStretch();
+      mask.fill(1, offset, offset + line.length);
+    } else {
+      if (stretch.length === 0) stretchStart = offset;
+      stretch.push(line);
+    }
+    offset += line.length + 1;
+  });
+  flushStretch();
+  return mask;
+}
+
+/** Pieces that make fences, spans, escapes and line ends meet in every way. */
+const markdownPieces = fc.constantFrom(
+  'word ', 'é', '😀', ' ', '\n', '\r\n', '\n\n', '\n \t\n', '`', '``', '\\`', '```', '```js', '~~~', '~~~~', '   ```', '    ```',
+  '---\n', '# ', '**b**', '[x]', '](', ')', '<', '>',
+);
+
+describe('codeMask', () => {
+  it('marks the same code as the line-by-line mask (random texts)', () => {
+    fc.assert(
+      fc.property(fc.array(markdownPieces, { maxLength: 60 }), (pieces) => {
+        const markdown = pieces.join('');
+        expect([...codeMask(markdown)]).toEqual([...codeMaskBefore(markdown)]);
+      }),
+      { numRuns: 2000 },
+    );
+  });
+
+  it.each([
+    ['an empty text', ''],
+    ['a text ending in a line break', 'a `b`\n'],
+    ['a fence as the last line', 'a\n```'],
+    ['a span after a closed fence', '```\nx\n```\n`y` z\r\n'],
+    ['no backtick or tilde', 'plain\n\ntext ---'],
+  ])('marks %s as the line-by-line mask did', (_name, markdown) => {
+    expect([...codeMask(markdown)]).toEqual([...codeMaskBefore(markdown)]);
   });
 });

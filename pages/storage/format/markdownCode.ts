@@ -64,26 +64,24 @@ function markInlineCode(text: string, offset: number, mask: Uint8Array): void {
 /** One flag per UTF-16 unit of `markdown`: 1 where the text is code. */
 export function codeMask(markdown: string): Uint8Array {
   const mask = new Uint8Array(markdown.length);
-  const lines = markdown.split('\n');
-  const fenced = fencedLineFlags(lines);
-  let offset = 0;
-  let stretchStart = 0;
-  let stretch: string[] = [];
-  const flushStretch = () => {
-    if (stretch.length > 0) markInlineCode(stretch.join('\n'), stretchStart, mask);
-    stretch = [];
-  };
-  lines.forEach((line, i) => {
-    if (fenced[i]) {
-      flushStretch();
-      mask.fill(1, offset, offset + line.length);
-    } else {
-      if (stretch.length === 0) stretchStart = offset;
-      stretch.push(line);
+  // Every fence and span starts with a backtick or a tilde.
+  if (!markdown.includes('`') && !markdown.includes('~')) return mask;
+  const fences = new FenceTracker();
+  // Start of the current run of non-fenced lines, or -1.
+  let stretchStart = -1;
+  for (let offset = 0; offset <= markdown.length; ) {
+    let end = markdown.indexOf('\n', offset);
+    if (end < 0) end = markdown.length;
+    if (fences.isFenced(markdown.slice(offset, end))) {
+      if (stretchStart >= 0) markInlineCode(markdown.slice(stretchStart, offset - 1), stretchStart, mask);
+      stretchStart = -1;
+      mask.fill(1, offset, end);
+    } else if (stretchStart < 0) {
+      stretchStart = offset;
     }
-    offset += line.length + 1;
-  });
-  flushStretch();
+    offset = end + 1;
+  }
+  if (stretchStart >= 0) markInlineCode(markdown.slice(stretchStart), stretchStart, mask);
   return mask;
 }
 
