@@ -13,8 +13,8 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { PREVIEW_PROBE, RENDERED_PROBE, RICH_NOTE_FILE, RICH_NOTE_TEXT, RICH_PDF_NAME, RICH_PDF_PATH, onePagePdf, type Rendered } from '../browser/richNoteFixture';
-import { ARTIFACTS, BINARY, makeProfile, removeTemporary, requireDesktop, waitFor, waitForApp } from './desktopHarness';
-import { startDriver, type Driver, type DriverSession } from './webDriver';
+import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, waitFor, waitForApp } from './desktopHarness';
+import type { Driver, DriverSession } from './webDriver';
 
 let root: string;
 let driver: Driver | undefined;
@@ -58,28 +58,14 @@ beforeAll(async () => {
   mkdirSync(dirname(pdf), { recursive: true });
   writeFileSync(join(vault, RICH_NOTE_FILE), RICH_NOTE_TEXT);
   writeFileSync(pdf, onePagePdf('Quarterly report'));
-  const { dirs } = makeProfile(join(root, 'profile'));
-  driver = await startDriver({
-    ...process.env,
-    XDG_DATA_HOME: dirs.data,
-    XDG_CACHE_HOME: dirs.cache,
-    XDG_CONFIG_HOME: dirs.config,
-    SCRIVLO_TEST_PICK_FOLDER: vault,
-  });
+  ({ driver } = await startProfileDriver(join(root, 'profile'), { SCRIVLO_TEST_PICK_FOLDER: vault }));
 });
 
 afterEach(async ({ task }) => {
   if (task.result?.state === 'fail' && session) await shot(`failed-${task.name.slice(0, 30).replace(/\W+/g, '-')}`).catch(() => undefined);
 });
 
-afterAll(async () => {
-  try {
-    await session?.close();
-  } finally {
-    await driver?.stop();
-    removeTemporary(root);
-  }
-});
+afterAll(() => shutDown(session, driver, root));
 
 describe('rich content under the content policy in the desktop window', () => {
   it('opens the vault with the note', async () => {

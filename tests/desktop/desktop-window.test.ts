@@ -12,9 +12,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ARTIFACTS, BINARY, invoke, isExecutable, makeProfile, ok, removeTemporary, requireDesktop, waitFor, waitForApp, waitForExit } from './desktopHarness';
+import { ARTIFACTS, BINARY, invoke, isExecutable, ok, requireDesktop, shutDown, startProfileDriver, waitFor, waitForApp, waitForExit } from './desktopHarness';
 import { pngHasDetail, pngSize } from './png';
-import { isRunning, startDriver, type Driver, type DriverSession } from './webDriver';
+import { isRunning, type Driver, type DriverSession } from './webDriver';
 
 describe('desktop window', () => {
   let root: string;
@@ -32,30 +32,14 @@ describe('desktop window', () => {
     writeFileSync(join(vault, '.scrivlo', 'vault.json'), JSON.stringify({ name: 'My Vault', version: 1 }));
     handedOver = join(root, 'handed over.pdf');
     writeFileSync(handedOver, '%PDF-1.4\n');
-    const profile = makeProfile(root);
+    let profile;
+    ({ driver, profile } = await startProfileDriver(root, { SCRIVLO_TEST_PICK_FOLDER: vault }));
     openedUris = profile.opened;
-    driver = await startDriver({
-      ...process.env,
-      XDG_DATA_HOME: profile.dirs.data,
-      XDG_CACHE_HOME: profile.dirs.cache,
-      XDG_CONFIG_HOME: profile.dirs.config,
-      // The page process may outlive the app by a moment; nothing of it should still be writing
-      // into the profile when the test removes it.
-      MESA_SHADER_CACHE_DISABLE: 'true',
-      SCRIVLO_TEST_PICK_FOLDER: vault,
-    });
     session = await driver.newSession(BINARY, [handedOver]);
     await waitForApp(session);
   });
 
-  afterAll(async () => {
-    const pid = session?.appPid();
-    await session?.close();
-    // The app's page process may still write its caches until the app is gone.
-    if (pid) await waitForExit(pid, 10_000).catch(() => undefined);
-    await driver?.stop();
-    removeTemporary(root);
-  });
+  afterAll(() => shutDown(session, driver, root));
 
   it('shows the landing page of the embedded bundle in a secure app:// origin', async () => {
     // The landing page renders its route after the first load.
@@ -279,21 +263,10 @@ describe('closing the desktop window', () => {
   beforeAll(async () => {
     requireDesktop();
     root = mkdtempSync(join(tmpdir(), 'scrivlo-close-'));
-    const profile = makeProfile(root);
-    driver = await startDriver({
-      ...process.env,
-      XDG_DATA_HOME: profile.dirs.data,
-      XDG_CACHE_HOME: profile.dirs.cache,
-      XDG_CONFIG_HOME: profile.dirs.config,
-      MESA_SHADER_CACHE_DISABLE: 'true',
-      SCRIVLO_TEST_PICK_FOLDER: root,
-    });
+    ({ driver } = await startProfileDriver(root, { SCRIVLO_TEST_PICK_FOLDER: root }));
   });
 
-  afterAll(async () => {
-    await driver?.stop();
-    removeTemporary(root);
-  });
+  afterAll(() => shutDown(undefined, driver, root));
 
   it('lets the page finish its pending saves before the window goes away', async () => {
     const session = await driver!.newSession(BINARY);
@@ -351,27 +324,15 @@ describe('desktop window without a reachable keyring', () => {
   let driver: Driver | undefined;
   let session: DriverSession | undefined;
 
-  afterAll(async () => {
-    const pid = session?.appPid();
-    await session?.close();
-    if (pid) await waitForExit(pid, 10_000).catch(() => undefined);
-    await driver?.stop();
-    removeTemporary(root);
-  });
+  afterAll(() => shutDown(session, driver, root));
 
   it('answers secret requests with a clear error and stores nothing elsewhere', async () => {
     requireDesktop();
     root = mkdtempSync(join(tmpdir(), 'scrivlo-nokeyring-'));
-    const profile = makeProfile(root);
-    driver = await startDriver({
-      ...process.env,
-      XDG_DATA_HOME: profile.dirs.data,
-      XDG_CACHE_HOME: profile.dirs.cache,
-      XDG_CONFIG_HOME: profile.dirs.config,
-      MESA_SHADER_CACHE_DISABLE: 'true',
+    ({ driver } = await startProfileDriver(root, {
       // A session bus that is not there: no Secret Service can be reached.
       DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(root, 'no-bus')}`,
-    });
+    }));
     session = await driver.newSession(BINARY);
     await waitForApp(session);
     const unavailable = { error: expect.stringMatching(/^The system keyring is not available: \S/) };

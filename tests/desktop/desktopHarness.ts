@@ -5,7 +5,7 @@
  */
 import { accessSync, chmodSync, constants, mkdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { isRunning, type DriverSession } from './webDriver';
+import { isRunning, startDriver, type Driver, type DriverSession } from './webDriver';
 
 export const BINARY = resolve(process.env.SCRIVLO_BINARY ?? 'build/host/gtk/scrivlo');
 export const ARTIFACTS = resolve('test-artifacts/desktop');
@@ -114,5 +114,38 @@ export function removeTemporary(root: string | undefined) {
     rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
   } catch (error) {
     console.warn(`Could not remove ${root}: ${(error as Error).message}`);
+  }
+}
+
+export const GITHUB_TOKEN_SECRET = 'scrivlo-github.token';
+
+/** WebKitWebDriver for the app with a private profile in `root`, plus `env` for the app. */
+export async function startProfileDriver(root: string, env: NodeJS.ProcessEnv = {}) {
+  const profile = makeProfile(root);
+  const driver = await startDriver({
+    ...process.env,
+    XDG_DATA_HOME: profile.dirs.data,
+    XDG_CACHE_HOME: profile.dirs.cache,
+    XDG_CONFIG_HOME: profile.dirs.config,
+    ...env,
+  });
+  return { driver, profile };
+}
+
+/**
+ * Ends a test's window: closes the session, waits for the app to go (its page process may still
+ * write into the profile until then), stops the driver and removes the temporary folder.
+ */
+export async function shutDown(session: DriverSession | undefined, driver: Driver | undefined, root: string | undefined) {
+  try {
+    const pid = session?.appPid();
+    // The keyring serves the whole desktop session: a token left there would sign the next
+    // test's window in to GitHub.
+    if (session) await invoke(session, 'secrets.delete', { name: GITHUB_TOKEN_SECRET }).catch(() => undefined);
+    await session?.close();
+    if (pid) await waitForExit(pid, 10_000).catch(() => undefined);
+  } finally {
+    await driver?.stop();
+    removeTemporary(root);
   }
 }

@@ -14,8 +14,8 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startFakeGitHub, type FakeGitHub } from '../support/fakeGitHub';
 import { startWebService, type WebService } from '../support/webService';
-import { ARTIFACTS, BINARY, invoke, makeProfile, removeTemporary, requireDesktop, waitFor, waitForApp } from './desktopHarness';
-import { startDriver, type Driver, type DriverSession } from './webDriver';
+import { ARTIFACTS, BINARY, invoke, requireDesktop, shutDown, startProfileDriver, waitFor, waitForApp } from './desktopHarness';
+import type { Driver, DriverSession } from './webDriver';
 
 // The service address the desktop pages are built with; the test's "browser" sends its
 // requests for that origin to the stand-in instead.
@@ -36,29 +36,21 @@ describe('the web service in the desktop window', () => {
     root = mkdtempSync(join(tmpdir(), 'scrivlo-service-desktop-'));
     saves = join(root, 'saved');
     mkdirSync(saves, { recursive: true });
-    const profile = makeProfile(join(root, 'profile'));
-    opened = profile.opened;
     service = await startWebService();
     service.state.signIn.token = TOKEN;
     github = await startFakeGitHub({ tokens: [TOKEN], login: 'ada' });
     github.addRepo({ name: 'brain' });
-    driver = await startDriver({
-      ...process.env,
-      XDG_DATA_HOME: profile.dirs.data,
-      XDG_CACHE_HOME: profile.dirs.cache,
-      XDG_CONFIG_HOME: profile.dirs.config,
-      SCRIVLO_TEST_SAVE_FOLDER: saves,
-    });
+    let profile;
+    ({ driver, profile } = await startProfileDriver(join(root, 'profile'), { SCRIVLO_TEST_SAVE_FOLDER: saves }));
+    opened = profile.opened;
     session = await driver.newSession(BINARY);
     await waitForApp(session);
   });
 
   afterAll(async () => {
-    await session?.close();
-    await driver?.stop();
     await service?.close();
     await github?.close();
-    removeTemporary(root);
+    await shutDown(session, driver, root);
   });
 
   const openedAddresses = () => (existsSync(opened) ? readFileSync(opened, 'utf8').trim().split('\n').filter(Boolean) : []);

@@ -11,13 +11,11 @@
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { removeTemporary } from './desktopHarness';
-import { isRunning, startDriver, type Driver, type DriverSession } from './webDriver';
+import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver } from './desktopHarness';
+import { isRunning, type Driver, type DriverSession } from './webDriver';
 
-const BINARY = resolve(process.env.SCRIVLO_BINARY ?? 'build/host/gtk/scrivlo');
-const ARTIFACTS = resolve('test-artifacts/desktop');
 const TOKEN = 'ghp_desktopKeyringCheck123';
 const SECRET_NAME = 'scrivlo-github.token';
 
@@ -95,31 +93,16 @@ describe('vaults in the desktop window', () => {
   let session: DriverSession | undefined;
 
   beforeAll(async () => {
-    if (!existsSync(BINARY)) throw new Error(`The desktop executable ${BINARY} is missing: build the host first`);
-    if (!process.env.DISPLAY || !process.env.DBUS_SESSION_BUS_ADDRESS) {
-      throw new Error('The desktop tests need a display, a session bus and a keyring: run them through scripts/desktop-session.sh');
-    }
+    requireDesktop();
     root = mkdtempSync(join(tmpdir(), 'scrivlo-vaults-'));
     vault = join(root, 'Field Notes');
     mkdirSync(join(vault, 'Work'), { recursive: true });
     writeFileSync(join(vault, 'welcome.md'), '# Welcome\n\nFrom the disk.\n');
     writeFileSync(join(vault, 'Work', 'plan.md'), '# Plan\n\nSteps.\n');
-    const dirs = ['data', 'cache', 'config'].map((d) => join(root, 'profile', d));
-    for (const dir of dirs) mkdirSync(dir, { recursive: true });
-    driver = await startDriver({
-      ...process.env,
-      XDG_DATA_HOME: dirs[0],
-      XDG_CACHE_HOME: dirs[1],
-      XDG_CONFIG_HOME: dirs[2],
-      SCRIVLO_TEST_PICK_FOLDER: vault,
-    });
+    ({ driver } = await startProfileDriver(join(root, 'profile'), { SCRIVLO_TEST_PICK_FOLDER: vault }));
   });
 
-  afterAll(async () => {
-    await session?.close();
-    await driver?.stop();
-    removeTemporary(root);
-  });
+  afterAll(() => shutDown(session, driver, root));
 
   it('sets up a local folder vault through onboarding and lists its notes', async () => {
     session = await openEditor(driver!);

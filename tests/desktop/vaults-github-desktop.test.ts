@@ -6,16 +6,14 @@
  * Needs the built executable with a current bundle and a desktop session:
  *   scripts/desktop-session.sh npx vitest run --project browser tests/desktop/vaults-github-desktop.test.ts
  */
-import { existsSync, mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startFakeGitHub, type FakeGitHub } from '../support/fakeGitHub';
-import { removeTemporary } from './desktopHarness';
-import { startDriver, type Driver, type DriverSession } from './webDriver';
+import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver } from './desktopHarness';
+import type { Driver, DriverSession } from './webDriver';
 
-const BINARY = resolve(process.env.SCRIVLO_BINARY ?? 'build/host/gtk/scrivlo');
-const ARTIFACTS = resolve('test-artifacts/desktop');
 const TOKEN = 'ghp_desktopGitHubVault42';
 
 async function waitFor<T>(what: string, probe: () => Promise<T | undefined | null | false>, timeoutMs = 30_000): Promise<T> {
@@ -38,24 +36,17 @@ describe('a GitHub vault in the desktop window', () => {
   let session: DriverSession | undefined;
 
   beforeAll(async () => {
-    if (!existsSync(BINARY)) throw new Error(`The desktop executable ${BINARY} is missing: build the host first`);
-    if (!process.env.DISPLAY || !process.env.DBUS_SESSION_BUS_ADDRESS) {
-      throw new Error('The desktop tests need a display, a session bus and a keyring: run them through scripts/desktop-session.sh');
-    }
+    requireDesktop();
     github = await startFakeGitHub({ tokens: [TOKEN], login: 'ada' });
     github.addRepo({ name: 'brain' });
     await github.commitFiles('brain', { 'Inbox/groceries.md': '# Groceries\n\nOat milk.\n', 'ideas.md': '# Ideas\n\nA desk lamp.\n' });
     root = mkdtempSync(join(tmpdir(), 'scrivlo-github-desktop-'));
-    const dirs = ['data', 'cache', 'config'].map((d) => join(root, 'profile', d));
-    for (const dir of dirs) mkdirSync(dir, { recursive: true });
-    driver = await startDriver({ ...process.env, XDG_DATA_HOME: dirs[0], XDG_CACHE_HOME: dirs[1], XDG_CONFIG_HOME: dirs[2] });
+    ({ driver } = await startProfileDriver(join(root, 'profile')));
   });
 
   afterAll(async () => {
-    await session?.close();
-    await driver?.stop();
     await github?.close();
-    removeTemporary(root);
+    await shutDown(session, driver, root);
   });
 
   it('opens the repository, lists its notes and commits from the window', async () => {

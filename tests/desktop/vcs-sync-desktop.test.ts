@@ -12,8 +12,8 @@ import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { ARTIFACTS, BINARY, removeTemporary, requireDesktop, waitFor, waitForApp } from './desktopHarness';
-import { startDriver, type Driver, type DriverSession } from './webDriver';
+import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, waitFor, waitForApp } from './desktopHarness';
+import type { Driver, DriverSession } from './webDriver';
 
 const GIT_ENV = {
   GIT_CONFIG_GLOBAL: '/dev/null',
@@ -86,30 +86,14 @@ beforeAll(async () => {
   git(seed, 'push', '-q', '-u', 'origin', 'main');
   git(root, 'clone', '-q', remote, vault);
   git(root, 'clone', '-q', remote, other);
-  const dirs = ['data', 'cache', 'config'].map((d) => join(root, 'profile', d));
-  for (const dir of dirs) mkdirSync(dir, { recursive: true });
-  driver = await startDriver({
-    ...process.env,
-    ...GIT_ENV,
-    XDG_DATA_HOME: dirs[0],
-    XDG_CACHE_HOME: dirs[1],
-    XDG_CONFIG_HOME: dirs[2],
-    SCRIVLO_TEST_PICK_FOLDER: vault,
-  });
+  ({ driver } = await startProfileDriver(join(root, 'profile'), { ...GIT_ENV, SCRIVLO_TEST_PICK_FOLDER: vault }));
 });
 
 afterEach(async ({ task }) => {
   if (task.result?.state === 'fail' && session) await shot(`failed-${task.name.slice(0, 30).replace(/\W+/g, '-')}`).catch(() => undefined);
 });
 
-afterAll(async () => {
-  try {
-    await session?.close();
-  } finally {
-    await driver?.stop();
-    removeTemporary(root);
-  }
-});
+afterAll(() => shutDown(session, driver, root));
 
 describe('git sync in the desktop window', () => {
   it('commits and pushes a typed note with Sync All', async () => {

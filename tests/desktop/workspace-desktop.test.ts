@@ -12,8 +12,8 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFil
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { ARTIFACTS, BINARY, removeTemporary, requireDesktop, waitFor, waitForApp } from './desktopHarness';
-import { startDriver, type Driver, type DriverSession } from './webDriver';
+import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, waitFor, waitForApp } from './desktopHarness';
+import type { Driver, DriverSession } from './webDriver';
 
 let root: string;
 let vault: string;
@@ -65,29 +65,14 @@ beforeAll(async () => {
   handed = join(root, 'Downloads', 'handed over.md');
   mkdirSync(join(root, 'Downloads'), { recursive: true });
   writeFileSync(handed, '# Handed over\n\nOpened **from the file manager**.\n');
-  const dirs = ['data', 'cache', 'config'].map((d) => join(root, 'profile', d));
-  for (const dir of dirs) mkdirSync(dir, { recursive: true });
-  driver = await startDriver({
-    ...process.env,
-    XDG_DATA_HOME: dirs[0],
-    XDG_CACHE_HOME: dirs[1],
-    XDG_CONFIG_HOME: dirs[2],
-    SCRIVLO_TEST_PICK_FOLDER: vault,
-  });
+  ({ driver } = await startProfileDriver(join(root, 'profile'), { SCRIVLO_TEST_PICK_FOLDER: vault }));
 });
 
 afterEach(async ({ task }) => {
   if (task.result?.state === 'fail' && session) await shot(`failed-${task.name.slice(0, 30).replace(/\W+/g, '-')}`).catch(() => undefined);
 });
 
-afterAll(async () => {
-  try {
-    await session?.close();
-  } finally {
-    await driver?.stop();
-    removeTemporary(root);
-  }
-});
+afterAll(() => shutDown(session, driver, root));
 
 describe('the main screen in the desktop window', () => {
   it('adds a local folder vault and shows the file the app was started with', async () => {
