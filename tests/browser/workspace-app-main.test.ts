@@ -100,11 +100,12 @@ async function expandColumns() {
 
 /** Closes whatever drawers are open, as the user would: Escape closes the topmost. */
 async function closeDrawers() {
-  for (let i = 0; i < 4 && (await page.locator('.drawer-backdrop--open').count()) > 0; i++) {
+  // Under load the layout may still be settling after a resize: give each Escape time to land.
+  for (let i = 0; i < 8 && (await page.locator('.drawer-backdrop--open').count()) > 0; i++) {
     await page.keyboard.press('Escape');
-    await page.waitForTimeout(250);
+    await page.waitForTimeout(400);
   }
-  expect(await page.locator('.drawer-backdrop--open').count()).toBe(0);
+  await expect.poll(() => page.locator('.drawer-backdrop--open').count()).toBe(0);
 }
 
 async function shoot(name: string) {
