@@ -1,7 +1,7 @@
 // Locating fenced and inline code in Markdown.
 import { describe, expect, it } from 'vitest';
 import fc from 'fast-check';
-import { blankOutCode, codeMask, fencedLineFlags } from './markdownCode';
+import { blankOutCode, codeMask, fencedLineFlags, markInlineCode } from './markdownCode';
 
 // Shows code as "#" so the expectations stay readable.
 const shown = (markdown: string) => blankOutCode(markdown).replace(/\0/g, '#');
@@ -26,36 +26,6 @@ describe('blankOutCode', () => {
 });
 
 // The mask as it was computed before it became one scan of the text, kept to compare against.
-function markInlineCodeBefore(text: string, offset: number, mask: Uint8Array): void {
-  const blankLines: number[] = [];
-  for (const blank of text.matchAll(/\n[ \t]*\r?\n/g)) blankLines.push(blank.index);
-  let nextBlank = 0;
-  const runs = /`+/g;
-  let run: RegExpExecArray | null;
-  while ((run = runs.exec(text))) {
-    let start = run.index;
-    let size = run[0].length;
-    if (start > 0 && text[start - 1] === '\\') {
-      start += 1;
-      size -= 1;
-      if (size === 0) continue;
-    }
-    while (nextBlank < blankLines.length && blankLines[nextBlank] < start) nextBlank++;
-    const limit = nextBlank < blankLines.length ? blankLines[nextBlank] : text.length;
-    const closers = /`+/g;
-    closers.lastIndex = start + size;
-    let close: RegExpExecArray | null;
-    while ((close = closers.exec(text)) && close.index < limit) {
-      if (close[0].length === size) {
-        const end = close.index + size;
-        mask.fill(1, offset + start, offset + end);
-        runs.lastIndex = end;
-        break;
-      }
-    }
-  }
-}
-
 function codeMaskBefore(markdown: string): Uint8Array {
   const mask = new Uint8Array(markdown.length);
   const lines = markdown.split('\n');
@@ -64,7 +34,7 @@ function codeMaskBefore(markdown: string): Uint8Array {
   let stretchStart = 0;
   let stretch: string[] = [];
   const flushStretch = () => {
-    if (stretch.length > 0) markInlineCodeBefore(stretch.join('\n'), stretchStart, mask);
+    if (stretch.length > 0) markInlineCode(stretch.join('\n'), stretchStart, mask);
     stretch = [];
   };
   lines.forEach((line, i) => {

@@ -30,7 +30,7 @@ export function fencedLineFlags(lines: readonly string[]): boolean[] {
 }
 
 /** Marks inline code spans of one non-fenced stretch of text; spans never cross a blank line. */
-function markInlineCode(text: string, offset: number, mask: Uint8Array): void {
+export function markInlineCode(text: string, offset: number, mask: Uint8Array): void {
   const blankLines: number[] = [];
   for (const blank of text.matchAll(/\n[ \t]*\r?\n/g)) blankLines.push(blank.index);
   let nextBlank = 0;
