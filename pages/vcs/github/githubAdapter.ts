@@ -9,6 +9,8 @@ import { FLUSH_DELAY, FlushQueue } from './flushQueue';
 import { GitHubClient } from './githubClient';
 import { indexedDbPendingStore, pendingKey, type PendingContent, type PendingStore } from './pendingStore';
 import { BLOB_PREFIX, isRealSha, normalizePath, PENDING_SHA, utf8Length } from './repoTree';
+import { DraftRequests } from '../drafts/draftRequests';
+import { isDraftBranch } from '../drafts/draftNames';
 import { RepositoryQueries } from './repositoryQueries';
 import { TreeSync } from './treeSync';
 
@@ -38,6 +40,7 @@ export class GitHubAdapter implements FsAdapter {
   private treeLoading: Promise<void> | null = null;
   private pollTimer: ReturnType<typeof setInterval> | null = null;
   private readonly queries: RepositoryQueries;
+  private readonly draftRequests: DraftRequests;
 
   constructor(
     token: string,
@@ -53,6 +56,7 @@ export class GitHubAdapter implements FsAdapter {
     this.treeSync = new TreeSync(this.s);
     this.flushQueue = new FlushQueue(this.s, this.treeSync, new FileCommitter(this.s, options.onConflict), options.flushDelayMs ?? FLUSH_DELAY);
     this.queries = new RepositoryQueries(this.client, () => this.s.branch);
+    this.draftRequests = new DraftRequests(this.client);
   }
 
   get pendingChangeCount(): number {
@@ -313,24 +317,31 @@ export class GitHubAdapter implements FsAdapter {
     return this.queries.getFileAtCommit(normalizePath(path), ref);
   }
 
+  // Draft branches go through the drafts' own requests; the base is the branch this vault
+  // opened on unless that is itself a draft, when the caller names it.
   listDraftBranches() {
-    return this.queries.listDraftBranches();
+    return this.draftRequests.listDrafts();
   }
 
-  createDraftBranch(name: string) {
-    return this.queries.createDraftBranch(name);
+  createDraftBranch(name: string, base = this.baseBranch()) {
+    return this.draftRequests.createDraft(name, base);
   }
 
-  mergeDraftToMain(branch: string) {
-    return this.queries.mergeDraftToMain(branch);
+  mergeDraftToMain(branch: string, base = this.baseBranch()) {
+    return this.draftRequests.merge(branch, base);
   }
 
   deleteBranch(branch: string) {
-    return this.queries.deleteBranch(branch);
+    return this.draftRequests.deleteBranch(branch);
   }
 
-  getMainHeadSha() {
-    return this.queries.getMainHeadSha();
+  getMainHeadSha(base = this.baseBranch()) {
+    return this.draftRequests.headOf(base);
+  }
+
+  private baseBranch(): string {
+    if (isDraftBranch(this.s.branch)) throw new Error('On a draft, name the base branch');
+    return this.s.branch;
   }
 
   getRepoSizeKb() {
