@@ -5,6 +5,8 @@ import type { ConflictedFile, Resolution } from './conflictSet';
 import { draftDisplayName } from './draftNames';
 import { messageOf } from './draftMessages';
 import { useDraftsStore } from './useDraftsStore';
+// The full-window frame and header are the pull conflict screen's.
+import '../conflicts/conflicts.css';
 
 const RESOLVED_TEXT: Record<Resolution, string> = { draft: 'Keep draft', main: 'Keep main', manual: 'Manual edit' };
 
@@ -57,10 +59,10 @@ function ConflictResolver() {
   );
 
   return (
-    <div className="draft-conflicts" role="dialog" aria-modal="true" aria-label="Merge Conflicts">
-      <header className="draft-conflicts__header">
-        <WarningIcon className="draft-conflicts__warning" size={20} />
-        <div className="draft-conflicts__title">
+    <div className="conflict-screen" role="dialog" aria-modal="true" aria-label="Merge Conflicts">
+      <header className="conflict-screen__header">
+        <WarningIcon className="conflict-screen__warning" size={20} />
+        <div className="conflict-screen__title">
           <h2>Merge Conflicts</h2>
           <span>
             {resolved}/{files.length} files resolved
