@@ -2,22 +2,25 @@
 // answer, in the built app served by `vite preview` to Chromium:
 //
 //   npx vite build                      # the pages under dist/
-//   node bench/github-run.mjs           # 1,000 notes, 50 ms per answer, 3 openings
-//   options: --notes <n> (default 1000), --latency <ms> (default 50), --runs <n> (default 3),
-//            --http2 (the stand-in over HTTPS with HTTP/2, as GitHub serves; default HTTP/1.1)
+//   node bench/github-run.mjs           # 1,000 notes, 50 ms per answer, 2 openings, HTTP/2
+//   options: --notes <n> (default 1000), --latency <ms> (default 50), --runs <n> (default 2),
+//            --http1 (the stand-in over plain HTTP/1.1, where a browser keeps six connections;
+//            by default HTTPS with HTTP/2, as GitHub serves), --dist <dir> (another build, say
+//            `npx vite build --outDir /tmp/d --minify false`), --profile (the page's main-thread
+//            time by function, from a CPU profile)
 //
-// Figures, per opening (a page load with the vault already chosen):
-// - time from the navigation to the main screen listing note rows;
-// - the GitHub requests that opening made;
-// - where its time went: requests by kind, how many were in flight at once, the stand-in's own
-//   cost per read, the time after the last read;
-// - beside it, in the same run, reading every note's blob one request after another (what an
-//   opening without parallel reads would cost at least), and six at a time from Node (what the
-//   stand-in serves to a browser's six HTTP/1.1 connections, with no page in the way).
-import { mkdirSync } from 'node:fs';
+// Figures, per opening (a page load with the vault already chosen; the first one also pays a
+// CORS preflight per blob address, which the browser then keeps):
+// - time from the navigation to the main screen listing note rows, and the GitHub requests made;
+// - where its time went: requests by kind, reads in flight at once, the stand-in's own cost per
+//   read, the time after the last read, and the CPU time of the browser and of the stand-in;
+// - in the same run, reading every note's blob from Node six at a time and one after another
+//   (a sample, scaled): the baselines the opening is compared with.
+import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
+import { preview } from 'vite';
 import { launchChromium } from '../tests/support/browser';
 import { startFakeGitHub } from '../tests/support/fakeGitHub';
 import type { RecordedRequest } from '../tests/support/github/types';
@@ -84,6 +87,71 @@ function profile(requests: RecordedRequest[], latency: number, start: number, en
   return lines;
 }
 
+interface ProfileNode {
+  id: number;
+  children?: number[];
+  callFrame: { functionName: string; url: string; lineNumber: number };
+}
+type CpuProfile = { nodes: ProfileNode[]; samples: number[]; timeDeltas: number[]; startTime: number; endTime: number };
+
+/** Main-thread time by function during the opening (self time), from a CPU profile of the page. */
+function cpuLines(profile: CpuProfile): string[] {
+  const byId = new Map(profile.nodes.map((node) => [node.id, node]));
+  const self = new Map<string, number>();
+  let total = 0;
+  profile.samples.forEach((id, i) => {
+    const frame = byId.get(id)!.callFrame;
+    const delta = (profile.timeDeltas[i + 1] ?? 0) / 1000;
+    total += delta;
+    if (frame.functionName === '(idle)' || frame.functionName === '(program)') return;
+    const key = `${frame.functionName || '(anonymous)'} ${frame.url.replace(/^.*\//, '')}:${frame.lineNumber + 1}`;
+    self.set(key, (self.get(key) ?? 0) + delta);
+  });
+  const busy = [...self.values()].reduce((a, b) => a + b, 0);
+  const lines = [`    page main thread: ${ms(busy)} busy of ${ms(total)}; self time by function:`];
+  for (const [key, t] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 20)) lines.push(`      ${t.toFixed(1).padStart(8)} ms  ${key}`);
+  return lines;
+}
+
+/** CPU time (ms) used so far by this process's descendants (the browser) and by this process (the stand-in). */
+function cpuTimes(): { browser: number; byType: Record<string, number>; node: number } {
+  const tick = 1000 / 100;
+  const parent = new Map<number, number>();
+  const used = new Map<number, number>();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      // Fields after the command name: state, ppid, ..., utime (14th), stime (15th).
+      const fields = readFileSync(`/proc/${name}/stat`, 'utf8').replace(/^.*\) /, '').split(' ');
+      parent.set(Number(name), Number(fields[1]));
+      used.set(Number(name), (Number(fields[11]) + Number(fields[12])) * tick);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const descends = (pid: number): boolean => {
+    for (let p = parent.get(pid); p !== undefined && p > 1; p = parent.get(p)) if (p === process.pid) return true;
+    return false;
+  };
+  let browser = 0;
+  const byType: Record<string, number> = {};
+  for (const [pid, t] of used) {
+    if (!descends(pid)) continue;
+    browser += t;
+    let type = 'other';
+    try {
+      const cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      type = /--type=([\w-]+)/.exec(cmd)?.[1] ?? (cmd.includes('chrom') ? 'browser' : 'other');
+      if (type === 'utility') type = /--utility-sub-type=([\w.]+)/.exec(cmd)?.[1] ?? type;
+    } catch {
+      // gone
+    }
+    byType[type] = (byType[type] ?? 0) + t;
+  }
+  const own = process.cpuUsage();
+  return { browser, byType, node: (own.user + own.system) / 1000 };
+}
+
 async function openOnce(page: Page, origin: string, shot?: string): Promise<{ start: number; end: number }> {
   const start = Date.now();
   await page.goto(`${origin}/editor`);
@@ -111,11 +179,22 @@ async function readBlobs(url: string, shas: string[], parallel: number): Promise
   return Date.now() - start;
 }
 
+/** Another build of the pages (say one left unminified for --profile), served in this process. */
+async function previewOf(outDir: string): Promise<ServedPages> {
+  const server = await preview({ configFile: join(process.cwd(), 'vite.config.ts'), logLevel: 'error', build: { outDir }, preview: { port: 0, host: '127.0.0.1', strictPort: false } });
+  return { origin: server.resolvedUrls!.local[0].replace(/\/$/, ''), stop: () => void server.close() };
+}
+
+const GOAL_MS = 10_000;
+/** Blobs read one after another for the baseline, scaled to all: the whole would take a minute. */
+const SEQUENTIAL_SAMPLE = 100;
+
 export async function main(args: string[]): Promise<void> {
   const count = option(args, '--notes', 1000);
   const latency = option(args, '--latency', 50);
-  const runs = option(args, '--runs', 3);
-  const http2 = args.includes('--http2');
+  const runs = Math.max(1, option(args, '--runs', 2));
+  const http2 = !args.includes('--http1');
+  const profiling = args.includes('--profile');
   // Node's own reads below must accept the stand-in's throwaway certificate too.
   if (http2) process.env.NODE_TLS_REJECT_UNAUTHORIZED = '0';
   const github = await startFakeGitHub({ tokens: [TOKEN], login: 'ada', http2 });
@@ -123,39 +202,55 @@ export async function main(args: string[]): Promise<void> {
   const browser = await launchChromium({ viewport: { width: 1280, height: 800 }, ignoreHTTPSErrors: http2 });
   try {
     github.addRepo({ name: 'notes' });
-    const files = notes(count);
-    await github.commitFiles('notes', files, { message: 'Seed' });
-    served = await serveWithVitePreview();
+    await github.commitFiles('notes', notes(count), { message: 'Seed' });
+    const distAt = args.indexOf('--dist');
+    served = distAt >= 0 ? await previewOf(args[distAt + 1]) : await serveWithVitePreview();
     await browser.page.addInitScript(seedStorage, github.url);
     console.log(`${count} notes on the GitHub stand-in (${http2 ? 'HTTP/2' : 'HTTP/1.1'}), ${latency} ms added to every answer (${load()})`);
 
     github.setDelay(latency);
     const times: number[] = [];
-    const requests: number[] = [];
     for (let run = 0; run < runs; run += 1) {
       const before = github.requests.length;
       const preflights = github.preflights;
       const shot = run === 0 ? join(mkdirSync(SHOTS, { recursive: true }) ?? SHOTS, 'github-opening-progress.png') : undefined;
+      const cdp = profiling ? await browser.page.context().newCDPSession(browser.page) : null;
+      if (cdp) {
+        await cdp.send('Profiler.enable');
+        await cdp.send('Profiler.setSamplingInterval', { interval: 500 });
+        await cdp.send('Profiler.start');
+      }
+      const cpuBefore = cpuTimes();
       const { start, end } = await openOnce(browser.page, served.origin, shot);
+      const cpuAfter = cpuTimes();
+      const cpu = cdp ? ((await cdp.send('Profiler.stop')) as unknown as { profile: CpuProfile }).profile : null;
+      await cdp?.detach();
       times.push(end - start);
-      requests.push(github.requests.length - before);
-      console.log(`  opening ${run + 1}: ${ms(times.at(-1)!)} to the main screen, ${requests.at(-1)} GitHub requests (${github.preflights - preflights} CORS preflights besides)`);
+      console.log(`  opening ${run + 1}: ${ms(end - start)} to the main screen, ${github.requests.length - before} GitHub requests (${github.preflights - preflights} CORS preflights besides)`);
       for (const line of profile(github.requests.slice(before), latency, start, end)) console.log(line);
+      const parts = Object.keys(cpuAfter.byType)
+        .map((k) => [k, cpuAfter.byType[k] - (cpuBefore.byType[k] ?? 0)] as const)
+        .filter(([, t]) => t > 0)
+        .map(([k, t]) => `${k} ${ms(t)}`)
+        .join(', ');
+      console.log(`    CPU time: browser ${ms(cpuAfter.browser - cpuBefore.browser)} (${parts}); stand-in and this runner ${ms(cpuAfter.node - cpuBefore.node)}`);
+      if (cpu) for (const line of cpuLines(cpu)) console.log(line);
     }
 
-    // The same blobs, one request after another, as a plain client would read them.
-    const tree = (await github.repo('notes').store.tree(await github.repo('notes').store.treeOf(github.repo('notes').store.branchSha('main')!), true)).filter(
-      (item) => item.type === 'blob',
-    );
-    const shas = tree.map((item) => item.sha);
-    const sequential = await readBlobs(github.url, shas, 1);
-    // A browser keeps at most 6 connections to one HTTP/1.1 server such as the stand-in.
+    // The baselines, in the same run and under the same load: the same blobs read from Node.
+    const store = github.repo('notes').store;
+    const shas = (await store.tree(await store.treeOf(store.branchSha('main')!), true)).filter((item) => item.type === 'blob').map((item) => item.sha);
     const sixAtOnce = await readBlobs(github.url, shas, 6);
+    const sample = shas.slice(0, SEQUENTIAL_SAMPLE);
+    const sequential = ((await readBlobs(github.url, sample, 1)) * shas.length) / sample.length;
 
+    const first = times[0];
+    const later = times.length > 1 ? median(times.slice(1)) : null;
     console.log('');
-    console.log(`opening to main screen (median of ${runs}): ${ms(median(times))}, ${median(requests)} requests`);
-    console.log(`reading the ${tree.length} blobs one after another:     ${ms(sequential)}`);
-    console.log(`reading them 6 at a time from Node:       ${ms(sixAtOnce)}`);
+    console.log(`first opening to the main screen: ${ms(first)} (goal ≤ ${ms(GOAL_MS)}: ${first <= GOAL_MS ? 'met' : 'not met'})`);
+    if (later !== null) console.log(`later openings (median of ${times.length - 1}):   ${ms(later)}`);
+    console.log(`baseline, the ${shas.length} blobs read from Node six at a time: ${ms(sixAtOnce)}; first opening / baseline = ${(first / sixAtOnce).toFixed(2)}`);
+    console.log(`          one after another (${sample.length} read, scaled): ${ms(sequential)}; first opening / that = ${(first / sequential).toFixed(2)}`);
     console.log(load());
   } finally {
     await browser.close();

@@ -8,8 +8,11 @@ import { decodeContent, GitHubError, type GitHubClient } from './githubClient';
 import type { PendingContent, PendingStore } from './pendingStore';
 import { RepoTree } from './repoTree';
 
-/** Blob reads in flight at once: opening reads every note, and GitHub frowns on floods. */
-const BLOB_READS_IN_FLIGHT = 12;
+/**
+ * Blob reads in flight at once. Opening reads every note; over HTTP/2 more reads at once hide
+ * more of each answer's wait, while GitHub allows at most 100 requests at once per user.
+ */
+export const BLOB_READS_IN_FLIGHT = 24;
 
 export interface Blob {
   content: string;

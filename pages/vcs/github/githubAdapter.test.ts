@@ -104,6 +104,42 @@ describe('opening a branch', () => {
     }
     expect(requestsTo(repo).find((r) => r.path.includes('/git/ref/heads/'))?.headers['if-none-match']).toBe('');
   });
+
+  it('reads many notes at once: each its own text or error, every blob once', async () => {
+    const repo = await newRepo({ 'a.md': 'Ä', 'same.md': 'Ä', 'b.md': 'B', 'gone.md': 'G', 'edited.md': 'old' });
+    const adapter = adapterFor(repo);
+    await adapter.writeFile('edited.md', 'new');
+    await adapter.writeFile('new.md', 'fresh');
+    await adapter.deleteFile('gone.md');
+    const paths = ['a.md', 'b.md', 'gone.md', 'edited.md', 'new.md', 'missing.md', '/a.md', 'same.md'];
+    const texts = await adapter.readFiles(paths);
+    expect(texts.map((t) => (t instanceof Error ? t.message : t))).toEqual([
+      'Ä',
+      'B',
+      'File not found (deleted): gone.md',
+      'new',
+      'fresh',
+      'File not found: missing.md',
+      'Ä',
+      'Ä',
+    ]);
+    const blobReads = () => requestsTo(repo, 'GET').filter((r) => r.path.includes('/git/blobs/')).length;
+    expect(blobReads()).toBe(2);
+    expect(await adapter.readFiles(['b.md'])).toEqual(['B']);
+    expect(blobReads()).toBe(2);
+  });
+
+  it('gives a failed blob read as that note’s error, with its status', async () => {
+    const repo = await newRepo({ 'a.md': 'A', 'b.md': 'B' });
+    const adapter = adapterFor(repo);
+    await adapter.ensureTree();
+    github.failNext('GET', /\/git\/blobs\//, { status: 502, body: { message: 'Server Error' } });
+    const [first, second] = await adapter.readFiles(['a.md', 'b.md']);
+    const failed = [first, second].filter((t) => t instanceof Error);
+    expect(failed).toHaveLength(1);
+    expect(failed[0]).toMatchObject({ name: 'GitHubError', status: 502 });
+    expect([first, second].filter((t) => typeof t === 'string')).toHaveLength(1);
+  });
 });
 
 describe('batched commits', () => {

@@ -3,10 +3,11 @@
 // last change, one commit per file through the contents interface.
 import { bytesToBase64 } from '../../bridge/base64';
 import type { DirectoryEntry, FileStatus, FsAdapter, FsEventCallback, StopWatching } from '../../bridge/fsAdapter';
-import { BranchState } from './branchState';
+import { BLOB_READS_IN_FLIGHT, BranchState } from './branchState';
 import { FileCommitter } from './commitFile';
 import { FLUSH_DELAY, FlushQueue } from './flushQueue';
 import { GitHubClient } from './githubClient';
+import { OffThreadBlobReader } from './offThreadBlobs';
 import { indexedDbPendingStore, pendingKey, type PendingContent, type PendingStore } from './pendingStore';
 import { BLOB_PREFIX, isRealSha, normalizePath, PENDING_SHA, utf8Length } from './repoTree';
 import { DraftRequests } from '../drafts/draftRequests';
@@ -41,6 +42,7 @@ export class GitHubAdapter implements FsAdapter {
   private pollTimer: ReturnType<typeof setInterval> | null = null;
   private readonly queries: RepositoryQueries;
   private readonly draftRequests: DraftRequests;
+  private readonly blobReader: OffThreadBlobReader;
 
   constructor(
     token: string,
@@ -57,6 +59,10 @@ export class GitHubAdapter implements FsAdapter {
     this.flushQueue = new FlushQueue(this.s, this.treeSync, new FileCommitter(this.s, options.onConflict), options.flushDelayMs ?? FLUSH_DELAY);
     this.queries = new RepositoryQueries(this.client, () => this.s.branch);
     this.draftRequests = new DraftRequests(this.client);
+    this.blobReader = new OffThreadBlobReader(
+      { token, baseUrl: this.client.baseUrl, owner, repo, inFlight: BLOB_READS_IN_FLIGHT },
+      (sha) => this.s.blobText(sha),
+    );
   }
 
   get pendingChangeCount(): number {
@@ -111,6 +117,20 @@ export class GitHubAdapter implements FsAdapter {
 
   async readFile(path: string): Promise<string> {
     await this.ensureTree();
+    return this.readText(path, (sha) => this.s.blobText(sha));
+  }
+
+  /** Many notes at once (opening a vault): their blobs are read off the page's thread. */
+  async readFiles(paths: readonly string[]): Promise<(string | Error)[]> {
+    await this.ensureTree();
+    return Promise.all(
+      paths.map((path) =>
+        this.readText(path, (sha) => this.blobReader.read(sha)).catch((error: unknown) => (error instanceof Error ? error : new Error(String(error)))),
+      ),
+    );
+  }
+
+  private async readText(path: string, blobText: (sha: string) => Promise<string>): Promise<string> {
     const p = normalizePath(path);
     const change = this.s.pending.get(p);
     if (change === null) throw new Error(`File not found (deleted): ${p}`);
@@ -119,7 +139,7 @@ export class GitHubAdapter implements FsAdapter {
     if (cached !== undefined) return cached;
     const entry = this.s.tree.entries.get(p);
     if (!entry || entry.type !== 'blob' || !isRealSha(entry.sha)) throw new Error(`File not found: ${p}`);
-    const text = await this.s.blobText(entry.sha);
+    const text = await blobText(entry.sha);
     // A refresh meanwhile may have seen a newer version: cache only what still matches.
     if (this.s.tree.entries.get(p)?.sha === entry.sha) this.s.contentCache.set(p, text);
     return text;
@@ -301,6 +321,7 @@ export class GitHubAdapter implements FsAdapter {
   /** Stops polling and the flush timer; what is still pending stays saved for the next opening. */
   close(): void {
     this.s.closed = true;
+    this.blobReader.close();
     this.flushQueue.cancel();
     if (this.pollTimer) clearInterval(this.pollTimer);
     this.pollTimer = null;
