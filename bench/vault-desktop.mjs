@@ -1,15 +1,18 @@
 // Opening a large vault inside the real desktop host (WebKitGTK web view, real bridge, real
 // IndexedDB): raw reads through the bridge, then the storage provider's own opening and searches.
 //
-//   bench/vault-desktop.sh [path/to/scrivlo] [--notes N] [--runs N] [--phases]
+//   bench/vault-desktop.sh [path/to/scrivlo] [--notes N] [--runs N] [--phases] [--open-only]
 //   path: default build/host/gtk/scrivlo (build it with fs.readTextFiles for the batched figures)
 //   --runs: open the vault N times (a machine shared with other work gives scattered figures)
+//   --open-only: no raw reads through the bridge first (they take minutes at 100,000 notes)
 //   --phases: also time each step of the opening alone, with CPU time of the web process
 //
 // The bench code (bench/vaultDesktopPage.ts) is bundled and injected through a WebKitWebDriver
-// session. CPU time is read from /proc for the host (UI process) and its web process.
-import { spawn } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+// session. CPU time and memory are read from /proc for the host (UI process) and its web process.
+// Baseline: a plain native loop that reads and decodes every note file, warm
+// (bench/vault-desktop-host.cpp, ninja -C build/host scrivlo_vault_host_bench).
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { loadavg, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -24,6 +27,10 @@ const binary = resolve(args.find((a, i) => !a.startsWith('--') && !(args[i - 1]?
 const notes = Number(option('notes') ?? 10_000);
 const runs = Number(option('runs') ?? 1);
 const IN_FLIGHT = 24;
+const baselineBinary = resolve('build/host/scrivlo_vault_host_bench');
+/** Opening 10,000 notes: at most this long, and at most this many times the native loop. */
+const GOAL_MS_PER_10K = 1000;
+const GOAL_RATIO = 3;
 
 const ms = (value) => `${value.toFixed(0)} ms`;
 const root = mkdtempSync(join(tmpdir(), 'scrivlo-vault-desktop-'));
@@ -85,6 +92,29 @@ function cpuByName(pid) {
   return out;
 }
 
+/** Resident memory in MB, per process name, of the processes below `pid`. */
+function residentByName(pid) {
+  const out = {};
+  for (const child of descendants(pid)) {
+    try {
+      const status = readFileSync(`/proc/${child}/status`, 'utf8');
+      const name = /^Name:\s*(.*)$/m.exec(status)?.[1] ?? String(child);
+      const kb = Number(/^VmRSS:\s*(\d+)/m.exec(status)?.[1] ?? 0);
+      out[name] = (out[name] ?? 0) + kb / 1024;
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return out;
+}
+
+function memoryLine(before, after) {
+  return Object.entries(after)
+    .filter(([name]) => /scrivlo|WebKitWebProces/.test(name))
+    .map(([name, value]) => `${name} ${value.toFixed(0)} MB (${value - (before[name] ?? 0) >= 0 ? '+' : ''}${(value - (before[name] ?? 0)).toFixed(0)})`)
+    .join(', ');
+}
+
 function cpuDelta(before, after) {
   return Object.entries(after)
     .map(([name, value]) => [name, value - (before[name] ?? 0)])
@@ -120,7 +150,19 @@ const walk = (dir) => {
   }
 };
 walk(vaultDir);
+// The host reads only inside folders the user opened as vaults; it keeps them in this file.
+mkdirSync(join(env.XDG_CONFIG_HOME, 'com.scrivlo.desktop'), { recursive: true });
+writeFileSync(join(env.XDG_CONFIG_HOME, 'com.scrivlo.desktop', 'vault-folders.json'), JSON.stringify({ folders: [vaultDir] }));
 console.log(`Scrivlo desktop host (${binary}): ${vault.notes} notes, ${(vault.bytes / 1048576).toFixed(1)} MB`);
+let baselineMs = null;
+if (existsSync(baselineBinary)) {
+  const line = execFileSync(baselineBinary, [vaultDir, '--baseline-only'], { encoding: 'utf8' });
+  baselineMs = Number(/native-loop-ms ([\d.]+)/.exec(line)?.[1]);
+  console.log(`  baseline: plain native loop reading and decoding ${paths.length} files, warm   ${ms(baselineMs)}`);
+} else {
+  console.log(`  baseline: not measured (build it: ninja -C build/host scrivlo_vault_host_bench)`);
+}
+const goalMs = (GOAL_MS_PER_10K * notes) / 10_000;
 
 const port = await freePort();
 const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: 'ignore' });
@@ -163,24 +205,43 @@ try {
     return { result, cpu: cpuDelta(before, after), label };
   };
 
-  // Warm the page cache of the files (the first read of a generated vault hits a cold-ish cache).
-  await execute('return window.__vaultBench.readEach(arguments[0], arguments[1])', paths, IN_FLIGHT);
-  const each = await measured('each', 'return window.__vaultBench.readEach(arguments[0], arguments[1])', paths, IN_FLIGHT);
-  console.log(`  raw: ${paths.length} fs.readTextFile calls, ${IN_FLIGHT} in flight      ${ms(each.result)} (CPU ${each.cpu})`);
-  for (const size of [50, 200]) {
-    const batched = await measured('batched', 'return window.__vaultBench.readBatched(arguments[0], arguments[1], arguments[2])', paths, size, 4);
-    if (batched.result === null) {
-      console.log('  raw: fs.readTextFiles is not offered by this host');
-      break;
+  if (!args.includes('--open-only')) {
+    // Warm the page cache of the files (the first read of a generated vault hits a cold-ish cache).
+    await execute('return window.__vaultBench.readEach(arguments[0], arguments[1])', paths, IN_FLIGHT);
+    const each = await measured('each', 'return window.__vaultBench.readEach(arguments[0], arguments[1])', paths, IN_FLIGHT);
+    console.log(`  raw: ${paths.length} fs.readTextFile calls, ${IN_FLIGHT} in flight      ${ms(each.result)} (CPU ${each.cpu})`);
+    for (const size of [50, 200]) {
+      const batched = await measured('batched', 'return window.__vaultBench.readBatched(arguments[0], arguments[1], arguments[2])', paths, size, 4);
+      if (batched.result === null) {
+        console.log('  raw: fs.readTextFiles is not offered by this host');
+        break;
+      }
+      console.log(`  raw: fs.readTextFiles, ${size} paths a call, 4 calls in flight    ${ms(batched.result)} (CPU ${batched.cpu})`);
     }
-    console.log(`  raw: fs.readTextFiles, ${size} paths a call, 4 calls in flight    ${ms(batched.result)} (CPU ${batched.cpu})`);
   }
+  const opens = [];
   for (let run = 0; run < runs; run++) {
+    const memoryBefore = residentByName(driver.pid);
     const opened = await measured('open', 'return window.__vaultBench.open(arguments[0])', vaultDir);
-    console.log(`  open: ${opened.result.notes} notes indexed, searchable                ${ms(opened.result.open)} (CPU ${opened.cpu})`);
+    opens.push(opened.result.open);
+    const ratio = baselineMs ? `, ${(opened.result.open / baselineMs).toFixed(2)}× the native loop` : '';
+    console.log(`  open: ${opened.result.notes} notes indexed, searchable                ${ms(opened.result.open)}${ratio} (CPU ${opened.cpu})`);
     const written = await measured('written', 'return window.__vaultBench.cacheWritten()');
     console.log(`  search cache written to IndexedDB, from the start          ${ms(written.result)} (CPU after the open ${written.cpu})`);
+    // The previous opening's vault may not be collected yet: the first run's growth is the clean figure.
+    console.log(`  memory with the vault open: ${memoryLine(memoryBefore, residentByName(driver.pid))}`);
   }
+  const worst = Math.max(...opens);
+  const sorted = [...opens].sort((a, b) => a - b);
+  const middle = sorted.length / 2;
+  const median = sorted.length % 2 ? sorted[Math.floor(middle)] : (sorted[middle - 1] + sorted[middle]) / 2;
+  const worstRatio = baselineMs ? worst / baselineMs : null;
+  const met = worst <= goalMs && (worstRatio === null || worstRatio <= GOAL_RATIO);
+  console.log(
+    `  open, ${runs} run(s): median ${ms(median)}, worst ${ms(worst)}` +
+      (worstRatio === null ? '' : `, worst ${worstRatio.toFixed(2)}× the native loop (${ms(baselineMs)})`) +
+      `; goal ≤ ${ms(goalMs)} and ≤ ${GOAL_RATIO}× the loop: ${met ? 'met' : 'not met'}`,
+  );
   const searched = await execute('return window.__vaultBench.search(arguments[0])', [
     ['common word', 'meeting'],
     ['two words', 'quarterly planning'],

@@ -63,6 +63,16 @@ struct dispatcher::impl {
     auto fired = std::make_shared<std::atomic<bool>>(false);
     return [host = &host, id = std::move(id), reply = std::move(reply), fired](result<json> r) {
       if (fired->exchange(true)) return;
+      if (const auto* text = r ? json_text_of(*r) : nullptr) {
+        std::string reply_text = "{\"id\":" + serialise(id) + ",\"ok\":";
+        reply_text.reserve(reply_text.size() + text->size() + 1);
+        reply_text.append(reinterpret_cast<const char*>(text->data()), text->size());
+        reply_text.push_back('}');
+        host->post([reply, reply_text = std::move(reply_text)]() mutable {
+          reply(std::move(reply_text));
+        });
+        return;
+      }
       json envelope =
           r ? json{{"id", id}, {"ok", std::move(*r)}}
             : json{{"id", id}, {"error", {{"code", r.err().code}, {"message", r.err().message}}}};

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -123,6 +124,41 @@ result<void> folder_grants::check(const std::string& path, follow mode,
   return error{"not_granted", "Failed to " + std::string(verb) + " " + path +
                                   ": it is not inside a vault folder opened in Scrivlo (choose "
                                   "the folder again)"};
+}
+
+std::vector<result<void>> folder_grants::check_files(const std::vector<std::string>& paths,
+                                                     std::string_view verb) const {
+  std::vector<result<void>> out;
+  out.reserve(paths.size());
+  std::unordered_map<std::string, std::string> folders;  // as written -> links resolved
+  for (const auto& path : paths) {
+    auto parts = segments(path);
+    if (parts.empty()) {
+      out.push_back(check(path, follow::all, verb));
+      continue;
+    }
+    const std::string name = std::move(parts.back());
+    parts.pop_back();
+    std::string parent;
+    for (const auto& part : parts) parent += "/" + part;
+    if (parent.empty()) parent = "/";
+    auto folder = folders.find(parent);
+    if (folder == folders.end()) folder = folders.emplace(parent, resolve_path(parent, true)).first;
+    const std::string target = folder->second + (folder->second == "/" ? "" : "/") + name;
+    struct stat st;
+    const bool link = ::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    bool granted = false;
+    if (!link) {
+      std::lock_guard lock(m_mutex);
+      for (const auto& granted_folder : m_folders)
+        if (inside(target, granted_folder)) granted = true;
+    }
+    if (granted)
+      out.emplace_back();
+    else
+      out.push_back(check(path, follow::all, verb));
+  }
+  return out;
 }
 
 }  // namespace scrivlo::core

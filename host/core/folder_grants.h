@@ -25,6 +25,10 @@ class folder_grants {
   // `except_last` a link named by the path is judged where it stands (removing or renaming a
   // link touches the link, not its target). `verb` goes into the message ("read", "write"...).
   result<void> check(const std::string& path, follow mode, std::string_view verb) const;
+  // `check` with `follow::all` for many paths, in order: each folder is resolved once, and a
+  // file is looked at alone only when it is a link (or refused).
+  std::vector<result<void>> check_files(const std::vector<std::string>& paths,
+                                        std::string_view verb) const;
 
  private:
   void save_locked() const;

@@ -33,6 +33,9 @@ void finish(done_fn& done, result<void> r) {
 
 using follow = folder_grants::follow;
 
+// Marks a json binary value as reply text already written (see json_text_reply).
+constexpr std::uint64_t k_json_text_subtype = 0x5c;
+
 // A path inside a ".git" folder: the repository belongs to git, and a page that could write
 // its config or hooks could make the next git call run anything.
 bool in_git_folder(const std::string& path) {
@@ -84,26 +87,59 @@ json entry_json(fs_ops::dir_entry& e) {
 
 // Many text files in one request, so that opening a vault is not one bridge round trip per
 // note. Each file gets its text or its own error, in the order asked; only bad params fail the
-// whole request.
+// whole request. The reply is written as text directly: a batch holds megabytes of notes.
 constexpr size_t k_max_files_per_read = 1000;
+
+using reply_bytes = json::binary_t::container_type;
+
+void append_text(reply_bytes& out, std::string_view text) {
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+void append_json(reply_bytes& out, const std::string& text) {
+  // Paths arrive from the page as UTF-8; should one not be, nlohmann::json replaces the bytes.
+  if (!append_json_string(out, text))
+    append_text(out, json(text).dump(-1, ' ', true, json::error_handler_t::replace));
+}
 
 void read_text_files(const json& params, services& svc, done_fn done) {
   param_reader p("fs.readTextFiles", params);
   auto paths = p.path_list("paths");
   if (paths.size() > k_max_files_per_read) p.fail("paths", "must hold at most 1000 paths");
-  json list = json::array();
-  for (auto& path : paths) {
-    if (auto granted = svc.grants.check(path, follow::all, "read"); !granted) {
-      list.push_back({{"path", std::move(path)}, {"error", granted.err().message}});
-      continue;
-    }
-    auto text = fs_ops::read_text_file(path);
-    if (text)
-      list.push_back({{"path", std::move(path)}, {"text", std::move(*text)}});
-    else
-      list.push_back({{"path", std::move(path)}, {"error", text.err().message}});
+  auto granted = svc.grants.check_files(paths, "read");
+  std::vector<result<std::string>> texts;
+  texts.reserve(paths.size());
+  size_t size = 2;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    texts.push_back(granted[i] ? fs_ops::read_text_file(paths[i])
+                               : result<std::string>(granted[i].err()));
+    size += paths[i].size() +
+            (texts.back() ? texts.back()->size() : texts.back().err().message.size()) + 32;
   }
-  done(std::move(list));
+  // Grown once, not doubled through the batch: copies of megabytes into fresh pages add up.
+  reply_bytes reply;
+  reply.reserve(size + size / 16);
+  reply.push_back('[');
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (i > 0) reply.push_back(',');
+    // Keys in the order a json object writes them.
+    if (auto& text = texts[i]) {
+      append_text(reply, "{\"path\":");
+      append_json(reply, paths[i]);
+      append_text(reply, ",\"text\":");
+      append_json(reply, *text);
+      text->clear();
+      text->shrink_to_fit();
+    } else {
+      append_text(reply, "{\"error\":");
+      append_json(reply, text.err().message);
+      append_text(reply, ",\"path\":");
+      append_json(reply, paths[i]);
+    }
+    reply.push_back('}');
+  }
+  reply.push_back(']');
+  done(json_text_reply(std::move(reply)));
 }
 
 void read_file(const json& params, services& svc, done_fn done) {
@@ -400,6 +436,16 @@ constexpr method_spec k_methods[] = {
 };
 
 }  // namespace
+
+json json_text_reply(std::vector<std::uint8_t> text) {
+  return json::binary(std::move(text), k_json_text_subtype);
+}
+
+const std::vector<std::uint8_t>* json_text_of(const json& value) {
+  if (!value.is_binary()) return nullptr;
+  const auto& bytes = value.get_binary();
+  return bytes.has_subtype() && bytes.subtype() == k_json_text_subtype ? &bytes : nullptr;
+}
 
 const method_spec* find_method(std::string_view name) {
   for (const auto& m : k_methods)

@@ -1,8 +1,10 @@
 // The bridge methods: for each name, where it runs and what it does with its params.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -40,5 +42,12 @@ struct method_spec {
 };
 
 const method_spec* find_method(std::string_view name);
+
+// A reply already written as JSON text (plain ASCII), handed to `done` in place of a value: a
+// batch of note texts is written straight into the reply instead of being copied into a json
+// tree first and escaped from it again.
+nlohmann::json json_text_reply(std::vector<std::uint8_t> text);
+// The text of a `json_text_reply`, or null for any other value.
+const std::vector<std::uint8_t>* json_text_of(const nlohmann::json& value);
 
 }  // namespace scrivlo::core

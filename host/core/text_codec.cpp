@@ -104,4 +104,106 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// The letter of a two-character JSON escape ('n' for a line break), or 0 for a \u00XX one.
+char short_escape(unsigned char c) {
+  switch (c) {
+    case '"':
+      return '"';
+    case '\\':
+      return '\\';
+    case '\n':
+      return 'n';
+    case '\r':
+      return 'r';
+    case '\t':
+      return 't';
+    case '\b':
+      return 'b';
+    case '\f':
+      return 'f';
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+template <class Buffer>
+bool append_json_string(Buffer& out, std::string_view text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  const size_t mark = out.size();
+  out.push_back('"');
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  auto escape_unit = [&](std::uint32_t unit) {
+    const char e[6] = {'\\',
+                       'u',
+                       hex[(unit >> 12) & 0xf],
+                       hex[(unit >> 8) & 0xf],
+                       hex[(unit >> 4) & 0xf],
+                       hex[unit & 0xf]};
+    out.insert(out.end(), e, e + 6);
+  };
+  size_t run = 0;
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char c = s[i];
+    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+      ++i;
+      continue;
+    }
+    out.insert(out.end(), text.data() + run, text.data() + i);
+    if (c < 0x80) {
+      if (const char letter = short_escape(c)) {
+        out.push_back('\\');
+        out.push_back(letter);
+      } else {
+        escape_unit(c);
+      }
+      run = ++i;
+      continue;
+    }
+    size_t len;
+    std::uint32_t cp;
+    if ((c & 0xe0) == 0xc0) {
+      len = 2;
+      cp = c & 0x1f;
+    } else if ((c & 0xf0) == 0xe0) {
+      len = 3;
+      cp = c & 0x0f;
+    } else if ((c & 0xf8) == 0xf0) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      out.resize(mark);
+      return false;
+    }
+    bool valid = i + len <= n;
+    for (size_t k = 1; valid && k < len; ++k) {
+      valid = (s[i + k] & 0xc0) == 0x80;
+      cp = (cp << 6) | (s[i + k] & 0x3f);
+    }
+    static constexpr std::uint32_t k_min[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (!valid || cp < k_min[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) {
+      out.resize(mark);
+      return false;
+    }
+    if (cp >= 0x10000) {
+      escape_unit(0xd800 + ((cp - 0x10000) >> 10));
+      escape_unit(0xdc00 + ((cp - 0x10000) & 0x3ff));
+    } else {
+      escape_unit(cp);
+    }
+    run = i += len;
+  }
+  out.insert(out.end(), text.data() + run, text.data() + n);
+  out.push_back('"');
+  return true;
+}
+
+template bool append_json_string(std::string&, std::string_view);
+template bool append_json_string(std::vector<std::uint8_t>&, std::string_view);
+
 }  // namespace scrivlo::core

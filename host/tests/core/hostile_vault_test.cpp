@@ -223,5 +223,50 @@ TEST_F(hostile_vault_test, every_case_ends_in_an_error_or_a_skip_and_the_host_st
   }
 }
 
+TEST_F(hostile_vault_test, a_batched_read_judges_each_path_as_a_read_of_it_alone_would) {
+  fs::create_directories(vault + "/notes/deep");
+  test::write_bytes(vault + "/notes/a.md", "a");
+  test::write_bytes(vault + "/notes/deep/b.md", "b");
+  test::write_bytes(outside + "/diary.md", "private");
+  fs::create_symlink("a.md", vault + "/notes/alias.md");
+  fs::create_symlink(outside + "/diary.md", vault + "/notes/diary.md");
+  fs::create_directory_symlink("deep", vault + "/notes/shortcut");
+  fs::create_directory_symlink(outside, vault + "/notes/away");
+  fs::create_directory_symlink("..", vault + "/up");
+  // Neighbours share a folder: one that is a link must not pass on what its folder was judged.
+  const std::vector<std::string> paths = {
+      vault + "/notes/a.md",
+      vault + "/notes/alias.md",
+      vault + "/notes/diary.md",
+      vault + "/notes/missing.md",
+      vault + "/notes/shortcut/b.md",
+      vault + "/notes/away/diary.md",
+      vault + "/up/outside/diary.md",
+      vault + "/notes/../../outside/diary.md",
+      vault + "/notes/./deep/../a.md",
+      vault + "/notes/deep/b.md",
+  };
+  json files = call("fs.readTextFiles", {{"paths", paths}});
+  ASSERT_TRUE(files.contains("ok")) << files.dump();
+  ASSERT_EQ(files["ok"].size(), paths.size());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(paths[i]);
+    json alone = call("fs.readTextFile", {{"path", paths[i]}});
+    const json& batched = files["ok"][i];
+    EXPECT_EQ(batched["path"], paths[i]);
+    if (alone.contains("ok")) {
+      EXPECT_EQ(batched.value("text", json()), alone["ok"]);
+    } else {
+      EXPECT_FALSE(batched.contains("text"));
+      EXPECT_EQ(batched.value("error", json()), alone["error"]["message"]);
+    }
+  }
+  // What a single read gives, so the comparison above covers both outcomes.
+  EXPECT_EQ(files["ok"][1]["text"], "a");
+  EXPECT_EQ(files["ok"][4]["text"], "b");
+  for (size_t refused : {2, 5, 6, 7})
+    EXPECT_TRUE(files["ok"][refused].contains("error")) << refused;
+}
+
 }  // namespace
 }  // namespace scrivlo::core
