@@ -9,7 +9,9 @@
 //   node bench/editor-run.mjs [--keys 300] [--words 10000] [--kb 100] [--only rich,save,markdown] [--profile]
 //
 // --profile builds without minifying and prints, for each phase, the functions with the most
-// self time in a CPU profile of the page: where the time per keystroke (or per save) goes.
+// self time in a CPU profile of the page and the main thread's time per keystroke by trace event:
+// where the time per keystroke (or per save) goes. The save phase always names what its longest
+// task holds.
 //
 // Latency is measured in the page: from the keydown event's time stamp to a task queued from
 // the next animation frame, which runs once that frame has been produced.
@@ -107,7 +109,7 @@ interface TraceEvent {
   dur?: number;
   tdur?: number;
   tid: number;
-  args?: { data?: { type?: string } };
+  args?: { data?: { type?: string; functionName?: string }; src_file?: string; src_func?: string };
 }
 
 /**
@@ -136,8 +138,43 @@ async function typeAndMeasure(page: Page, keys: number): Promise<{ latency: numb
     const end = starts[i + 1] ?? Infinity;
     return tasks.filter((t) => t.ts >= start && t.ts < end).reduce((sum, t) => sum + (t.tdur ?? t.dur ?? 0) / 1000, 0);
   });
+  if (profiling) console.log(`    main thread per stroke by trace event (self, ms): ${selfTimes(events, main, keydowns.length)}`);
   // The first keys warm up the code paths.
   return { latency: ((await page.evaluate('window.__latency')) as number[]).slice(10), cpu: cpu.slice(10) };
+}
+
+/**
+ * The main thread's time by trace event in the window `from`..`to`, each event without the
+ * events inside it (events by type, calls by function): script against the browser's own
+ * style, layout and paint work. The top entries, in ms divided by `per`.
+ */
+function selfTimes(events: TraceEvent[], main: number | undefined, per: number, from = -Infinity, to = Infinity): string {
+  const spans = events
+    .filter((e) => e.ph === 'X' && e.tid === main && e.name !== 'ThreadControllerImpl::RunTask' && e.ts >= from && e.ts < to)
+    .sort((a, b) => a.ts - b.ts || (b.dur ?? 0) - (a.dur ?? 0));
+  const self = new Map<string, number>();
+  const open: { end: number; name: string }[] = [];
+  const nameOf = (span: TraceEvent) =>
+    span.name === 'EventDispatch'
+      ? `${span.args?.data?.type}`
+      : span.name === 'FunctionCall'
+        ? `${span.args?.data?.functionName || '(anonymous)'}()`
+        : span.name;
+  for (const span of spans) {
+    const dur = (span.tdur ?? span.dur ?? 0) / 1000;
+    const name = nameOf(span);
+    while (open.length && open.at(-1)!.end <= span.ts) open.pop();
+    const parent = open.at(-1);
+    if (parent) self.set(parent.name, (self.get(parent.name) ?? 0) - dur);
+    self.set(name, (self.get(name) ?? 0) + dur);
+    open.push({ end: span.ts + (span.dur ?? 0), name });
+  }
+  return [...self]
+    .filter(([, ms]) => ms / per >= 0.01)
+    .sort((a, b) => b[1] - a[1])
+    .slice(0, 14)
+    .map(([name, ms]) => `${name} ${(ms / per).toFixed(2)}`)
+    .join(', ');
 }
 
 /** The page's trace events while `action` runs. */
@@ -158,12 +195,16 @@ async function traced(page: Page, action: () => Promise<unknown>): Promise<Trace
  * The main thread's longest task, in CPU time, while `action` runs: what holds a frame, less
  * dependent than the frame gaps on what else the machine runs.
  */
-async function longestTask(page: Page, action: () => Promise<void>): Promise<number> {
+async function longestTask(page: Page, action: () => Promise<void>): Promise<{ ms: number; holds: string }> {
   const events = await traced(page, action);
   const main = events.find((e) => e.name === 'EventDispatch' || e.name === 'FireAnimationFrame')?.tid;
-  return events
+  const cpu = (t: TraceEvent) => (t.tdur ?? t.dur ?? 0) / 1000;
+  const longest = events
     .filter((e) => e.ph === 'X' && e.name === 'ThreadControllerImpl::RunTask' && e.tid === main)
-    .reduce((longest, t) => Math.max(longest, (t.tdur ?? t.dur ?? 0) / 1000), 0);
+    .reduce<TraceEvent | null>((best, t) => (best === null || cpu(t) > cpu(best) ? t : best), null);
+  if (!longest) return { ms: 0, holds: '' };
+  const holds = selfTimes(events, main, 1, longest.ts, longest.ts + (longest.dur ?? 0));
+  return { ms: cpu(longest), holds: holds || `nothing traced inside; posted from ${JSON.stringify(longest.args)}` };
 }
 
 interface ProfileNode {
@@ -360,7 +401,8 @@ export async function main(args: string[]): Promise<void> {
       document.body.prepend(area);
     });
     await page.focus('#floor');
-    const floor = report('typing', await typeAndMeasure(page, keys));
+    const floorRun = await typeAndMeasure(page, keys);
+    const floor = report('typing', floorRun);
 
     if (want('rich')) {
       console.log(`\nRich Text, ${words.toLocaleString('en-US')}-word note`);
@@ -387,19 +429,22 @@ export async function main(args: string[]): Promise<void> {
       const idle = await longestFrame(page, async () => undefined, 3000);
       const saving: number[] = [];
       const tasks: number[] = [];
+      const holds: string[] = [];
       for (let i = 0; i < 3; i++) {
         let frame = 0;
         const task = await longestTask(page, async () => {
           frame = await profiled(page, 'one autosave', () => longestFrame(page, () => page.keyboard.press('KeyE'), 3000));
         });
         saving.push(frame);
-        tasks.push(task);
+        tasks.push(task.ms);
+        holds.push(task.holds);
       }
       const save = Math.max(...saving);
       const list = (values: number[]) => values.map((v) => v.toFixed(1)).join(', ');
       console.log(`\nAutosave of the ${size} note (${label}): longest frame while it saves`);
       console.log(`  saving: ${save.toFixed(1)} ms (runs: ${list(saving)}); baseline, idle: ${idle.toFixed(1)} ms; ratio ${(save / idle).toFixed(2)}; goal <= 16 ms beyond a frame`);
       console.log(`  longest main-thread task (CPU), keystroke and save: ${Math.max(...tasks).toFixed(1)} ms (runs: ${list(tasks)})`);
+      tasks.forEach((ms, i) => console.log(`    run ${i + 1}, ${ms.toFixed(1)} ms, by trace event (self, ms): ${holds[i]}`));
       console.log(`  conversion: ${workerTrouble.length ? `on the page's thread (${workerTrouble.join('; ')})` : 'in the worker'}`);
     };
     if (want('save')) await autosaves('Rich Text');
@@ -434,20 +479,41 @@ export async function main(args: string[]): Promise<void> {
     console.log(`  Markdown to editor HTML, per conversion: ${stats(conversion)}`);
     console.log('    (run when a save reads the text and, deferred, by the Preview; not on every keystroke)');
     await caretInMiddle();
-    const markdown = report('typing in Markdown mode', await typeAndMeasure(page, keys));
-    console.log(`  p95 ${markdown.toFixed(1)} ms; baseline, bare text area: ${floor.toFixed(1)} ms; ratio ${(markdown / floor).toFixed(2)}; goal <= 1.5`);
-    // The same text in a bare text area over the screen: what the browser itself spends on it.
+    const markdownRun = await typeAndMeasure(page, keys);
+    report('typing in Markdown mode', markdownRun);
+    // The same text in a bare text area of the same box, font and wrapping laid over the screen:
+    // what the browser itself spends on it.
     await page.locator('.markdown-editor').evaluate((el) => {
+      const source = el as HTMLTextAreaElement;
       const area = document.createElement('textarea');
       area.id = 'floor-full';
-      area.value = (el as HTMLTextAreaElement).value;
-      area.setAttribute('style', `position:fixed;inset:0;z-index:1000;font:${getComputedStyle(el).font}`);
+      area.value = source.value;
+      area.wrap = source.wrap;
+      area.autocomplete = source.autocomplete;
+      const box = source.getBoundingClientRect();
+      const style = getComputedStyle(source);
+      area.setAttribute(
+        'style',
+        `position:fixed;left:${box.left}px;top:${box.top}px;width:${box.width}px;height:${box.height}px;z-index:1000;` +
+          `box-sizing:border-box;margin:0;border:0;resize:none;padding:${style.padding};font:${style.font};` +
+          `line-height:${style.lineHeight};tab-size:${style.tabSize};font-variant-ligatures:none`,
+      );
       document.body.append(area);
       area.focus();
       area.setSelectionRange(area.value.length / 2, area.value.length / 2);
     });
-    const fullFloor = report('baseline: a bare text area holding the same text', await typeAndMeasure(page, keys));
-    console.log(`  Markdown mode p95 ${markdown.toFixed(1)} ms; baseline, bare text area with the text: ${fullFloor.toFixed(1)} ms; ratio ${(markdown / fullFloor).toFixed(2)}`);
+    const fullFloorRun = await typeAndMeasure(page, keys);
+    report('baseline: a bare text area holding the same text', fullFloorRun);
+    // The goal is against the empty text area; the one holding the text shows what the browser
+    // itself spends on that much text.
+    const against = (label: string, run: { latency: number[]; cpu: number[] }, goal = '') =>
+      console.log(
+        `    ${label}: p95 ${p95(run.latency).toFixed(1)} ms, CPU p95 ${p95(run.cpu).toFixed(1)} ms; ` +
+          `ratio ${(p95(markdownRun.latency) / p95(run.latency)).toFixed(2)} (CPU ${(p95(markdownRun.cpu) / p95(run.cpu)).toFixed(2)})${goal}`,
+      );
+    console.log(`  Markdown mode: p95 ${p95(markdownRun.latency).toFixed(1)} ms, CPU p95 ${p95(markdownRun.cpu).toFixed(1)} ms`);
+    against('baseline, empty bare text area', floorRun, '; goal <= 1.5');
+    against('baseline, bare text area holding the same text', fullFloorRun);
     await page.locator('#floor-full').evaluate((el) => el.remove());
     await page.evaluate('window.__editorPage.stores.ui.setState({ showMarkdownPreview: true })');
     await page.locator('.markdown-preview').waitFor();

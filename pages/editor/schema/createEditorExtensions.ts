@@ -36,6 +36,12 @@ export const LINK_HTML_ATTRIBUTES = {
   class: 'text-text-link underline cursor-pointer',
 };
 
+/**
+ * The editor's built-in parts to leave out. `delete` works out, after every change, which nodes
+ * were deleted, for deletion events that nothing here listens to.
+ */
+export const EDITOR_CORE_EXTENSIONS = { delete: false } as const;
+
 export interface EditorExtensionOptions {
   /** Attachment read of the active storage provider; without it attachment images stay empty. */
   readAttachment?: ReadAttachment | null;

@@ -1,5 +1,10 @@
 // The note editor's document schema: the extension factory and what menus and panels read.
-export { createEditorExtensions, EDITOR_PLACEHOLDER, type EditorExtensionOptions } from './createEditorExtensions';
+export {
+  createEditorExtensions,
+  EDITOR_CORE_EXTENSIONS,
+  EDITOR_PLACEHOLDER,
+  type EditorExtensionOptions,
+} from './createEditorExtensions';
 export { getSlashCommandState, slashCommandPluginKey } from './slash-commands';
 export { getWikilinkSuggestionState, wikilinkSuggestionPluginKey } from './wikilink-suggestion';
 export { INACTIVE_TRIGGER, type TriggerState } from './triggerState';

@@ -106,6 +106,8 @@ export const MarkdownTextArea = memo(
           aria-label="Markdown"
           placeholder="Write markdown here..."
           spellCheck={false}
+          // Not kept for the page's history: the browser would copy the whole text every second.
+          autoComplete="off"
           wrap={showLineNumbers ? 'off' : 'soft'}
           onChange={(event) => report(event.target.value)}
           onKeyDown={onKeyDown}

@@ -1,5 +1,5 @@
 /** The heading and mark buttons shared by the formatting bar and the selection menu. */
-import type { Editor } from '@tiptap/core';
+import { objectIncludes, type Editor } from '@tiptap/core';
 import type { ComponentType } from 'react';
 import {
   BoldIcon,
@@ -23,6 +23,8 @@ export interface FormatAction {
   Icon: ComponentType<{ size?: number }>;
   isActive: (editor: Editor) => boolean;
   run: (editor: Editor) => void;
+  /** The block node whose presence around the selection makes the action active. */
+  node?: { name: string; attrs?: Record<string, unknown> };
 }
 
 const heading = (level: 1 | 2 | 3, Icon: FormatAction['Icon']): FormatAction => ({
@@ -30,6 +32,7 @@ const heading = (level: 1 | 2 | 3, Icon: FormatAction['Icon']): FormatAction => 
   label: `Heading ${level}`,
   Icon,
   isActive: (editor) => editor.isActive('heading', { level }),
+  node: { name: 'heading', attrs: { level } },
   run: (editor) => editor.chain().focus().toggleHeading({ level }).run(),
 });
 
@@ -47,18 +50,44 @@ export const MARK_ACTIONS: FormatAction[] = [
   { id: 'code', label: 'Code', Icon: CodeIcon, isActive: (e) => e.isActive('code'), run: (e) => e.chain().focus().toggleCode().run() },
 ];
 
+/** An action that wraps or turns the selection into the node named `id`. */
+const block = (id: string, label: string, Icon: FormatAction['Icon'], run: FormatAction['run']): FormatAction => ({
+  id,
+  label,
+  Icon,
+  isActive: (editor) => editor.isActive(id),
+  node: { name: id },
+  run,
+});
+
 export const LIST_ACTIONS: FormatAction[] = [
-  { id: 'bulletList', label: 'Bullet List', Icon: BulletListIcon, isActive: (e) => e.isActive('bulletList'), run: (e) => e.chain().focus().toggleBulletList().run() },
-  { id: 'orderedList', label: 'Ordered List', Icon: OrderedListIcon, isActive: (e) => e.isActive('orderedList'), run: (e) => e.chain().focus().toggleOrderedList().run() },
-  { id: 'taskList', label: 'Task List', Icon: TaskListIcon, isActive: (e) => e.isActive('taskList'), run: (e) => e.chain().focus().toggleTaskList().run() },
+  block('bulletList', 'Bullet List', BulletListIcon, (e) => e.chain().focus().toggleBulletList().run()),
+  block('orderedList', 'Ordered List', OrderedListIcon, (e) => e.chain().focus().toggleOrderedList().run()),
+  block('taskList', 'Task List', TaskListIcon, (e) => e.chain().focus().toggleTaskList().run()),
 ];
 
 export const BLOCK_ACTIONS: FormatAction[] = [
-  { id: 'blockquote', label: 'Blockquote', Icon: QuoteIcon, isActive: (e) => e.isActive('blockquote'), run: (e) => e.chain().focus().toggleBlockquote().run() },
-  { id: 'codeBlock', label: 'Code Block', Icon: CodeBlockIcon, isActive: (e) => e.isActive('codeBlock'), run: (e) => e.chain().focus().toggleCodeBlock().run() },
+  block('blockquote', 'Blockquote', QuoteIcon, (e) => e.chain().focus().toggleBlockquote().run()),
+  block('codeBlock', 'Code Block', CodeBlockIcon, (e) => e.chain().focus().toggleCodeBlock().run()),
 ];
 
-/** Which of the given actions are active, as one string: cheap to compare after every transaction. */
+/**
+ * Which of the given actions are active, as one string: cheap to compare after every transaction.
+ * With a cursor, a block action is active when a node around the cursor matches. `isActive` finds
+ * the same, but walks the document from its start to the cursor to do so: once per button and
+ * keystroke, which adds up in a long note.
+ */
 export function activeKey(editor: Editor, actions: readonly FormatAction[]): string {
-  return actions.map((action) => (action.isActive(editor) ? '1' : '0')).join('');
+  const { selection } = editor.state;
+  const around = selection.empty ? Array.from({ length: selection.$from.depth }, (_, i) => selection.$from.node(i + 1)) : null;
+  return actions
+    .map((action) => {
+      const { node } = action;
+      const active =
+        around && node
+          ? around.some((n) => n.type.name === node.name && objectIncludes(n.attrs, node.attrs ?? {}, { strict: false }))
+          : action.isActive(editor);
+      return active ? '1' : '0';
+    })
+    .join('');
 }

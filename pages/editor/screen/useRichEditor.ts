@@ -7,7 +7,7 @@ import { getStorageProvider } from '../../storage/activeStorage';
 import { useWorkspaceStore } from '../../state/workspaceStore';
 import { notesForLinkPreviews } from '../../workspace/lock/useContentLock';
 import { useNoteStore } from '../../workspace/notes/noteStore';
-import { createEditorExtensions, type TriggerKeyHandler, type WikiLinkNoteSource } from '../schema';
+import { createEditorExtensions, EDITOR_CORE_EXTENSIONS, type TriggerKeyHandler, type WikiLinkNoteSource } from '../schema';
 
 export interface RichEditorHandlers {
   /** After a transaction that changed the document. */
@@ -49,6 +49,7 @@ export function useRichEditor(handlers: RichEditorHandlers, label: string): Edit
       onSlashKeyDown: (event, state, view) => handlersRef.current.onSlashKeyDown?.(event, state, view) ?? false,
       onWikilinkKeyDown: (event, state, view) => handlersRef.current.onWikilinkKeyDown?.(event, state, view) ?? false,
     }),
+    enableCoreExtensions: EDITOR_CORE_EXTENSIONS,
     editorProps: {
       attributes: { class: 'editor-content', 'aria-label': label, spellcheck: 'true' },
       handleKeyDown: (view: EditorView, event: KeyboardEvent) => handlersRef.current.onKeyDown?.(event, view) ?? false,

@@ -4,7 +4,7 @@
  */
 import { Editor } from '@tiptap/core';
 import '../../../../assets/styles/index.css';
-import { createEditorExtensions, type EditorExtensionOptions } from '../createEditorExtensions';
+import { createEditorExtensions, EDITOR_CORE_EXTENSIONS, type EditorExtensionOptions } from '../createEditorExtensions';
 
 export interface MountedEditor {
   editor: Editor;
@@ -23,6 +23,7 @@ export function mountTestEditor(content = '', options: EditorExtensionOptions = 
     element: host,
     content,
     extensions: createEditorExtensions(options),
+    enableCoreExtensions: EDITOR_CORE_EXTENSIONS,
     editorProps: { attributes: { class: 'editor-content', spellcheck: 'false' } },
   });
   return {
