@@ -70,8 +70,10 @@ function scanBaseline(notes: PlainNote[], query: string): number {
   return (performance.now() - t) / RUNS_PER_QUERY;
 }
 
-function searchLine(label: string, query: string, perQuery: number, found: number, baseline: number, notes: number): string {
-  return `  search ${label.padEnd(12)} ${JSON.stringify(query).padEnd(34)} ${perQuery.toFixed(1).padStart(6)} ms/query, ${String(found).padStart(6)} results; baseline scan ${baseline.toFixed(1)} ms, ratio ${(perQuery / baseline).toFixed(2)}; goal <= ${searchGoal(notes).toFixed(0)} ms`;
+/** `cpu`: CPU time per query of the search and of the baseline, steadier than wall time on a shared machine. */
+function searchLine(label: string, query: string, perQuery: number, found: number, baseline: number, notes: number, cpu?: [number, number]): string {
+  const cpuPart = cpu ? `; CPU ${cpu[0].toFixed(1)} ms, baseline ${cpu[1].toFixed(1)} ms, ratio ${(cpu[0] / cpu[1]).toFixed(2)}` : '';
+  return `  search ${label.padEnd(12)} ${JSON.stringify(query).padEnd(34)} ${perQuery.toFixed(1).padStart(6)} ms/query, ${String(found).padStart(6)} results; baseline scan ${baseline.toFixed(1)} ms, ratio ${(perQuery / baseline).toFixed(2)}; goal <= ${searchGoal(notes).toFixed(0)} ms${cpuPart}`;
 }
 
 function queriesFor(vault: GeneratedVault): [string, string][] {
@@ -203,16 +205,26 @@ async function benchNode(dir: string, vault: GeneratedVault, profile?: string, p
     console.log(`  search cache written to fake-indexeddb, from the start ${ms(written)} (CPU ${ms(writtenCpu)})`);
     console.log(`  search words indexed (in the background), from the start ${ms(indexed)} (CPU after the write ${ms(indexCpu)})`);
     console.log(`  heap held by the open vault (index + cache mirror + words) ${mb(heapAfter - heapBefore)}`);
+    // The polling for outside changes walks every folder now and then: not part of a search.
+    provider.stopWatching();
     const plain = plainNotes(files);
     for (const [label, query] of queriesFor(vault)) {
+      // Garbage left by the baseline's notes and the last query is not charged to this one (nor
+      // the sweeping that follows a collection, done meanwhile on another thread).
+      collectGarbage();
+      await new Promise((resolve) => setTimeout(resolve, 300));
       await provider.searchNotes(query);
       t = performance.now();
+      cpu = process.cpuUsage();
       let found = 0;
       for (let i = 0; i < RUNS_PER_QUERY; i++) found = (await provider.searchNotes(query)).length;
       const perQuery = (performance.now() - t) / RUNS_PER_QUERY;
-      console.log(searchLine(label, query, perQuery, found, scanBaseline(plain, query), files.length));
+      const perQueryCpu = cpuSince(cpu) / RUNS_PER_QUERY;
+      cpu = process.cpuUsage();
+      const baseline = scanBaseline(plain, query);
+      const baselineCpu = cpuSince(cpu) / RUNS_PER_QUERY;
+      console.log(searchLine(label, query, perQuery, found, baseline, files.length, [perQueryCpu, baselineCpu]));
     }
-    provider.stopWatching();
     if (phases) {
       const steps = await prepareSteps(adapter, dir);
       const figures: string[] = [];

@@ -2,7 +2,7 @@ import { unwrap } from 'idb';
 import type { NoteMeta } from './format';
 import { openCacheDatabase, type CacheRecord } from './cacheDatabase';
 import { excerptAround } from './searchExcerpt';
-import { IN_LABELS, IN_TEXT, WordIndex } from './wordIndex';
+import { IN_TEXT, WordIndex } from './wordIndex';
 
 export interface SearchResult {
   note: NoteMeta;
@@ -57,6 +57,9 @@ export class CacheProvider {
   private entries: Map<string, SearchEntry> | null = null;
   /** The entries by ascending id, kept in step with `entries` once made. */
   private ordered: SearchEntry[] | null = null;
+  /** The word-index slot of each of `ordered`, kept in step with it while `slotsOf` is `ordered`. */
+  private slots = new Int32Array(0);
+  private slotsOf: SearchEntry[] | null = null;
   private index = new WordIndex();
   /** Entries still to be indexed; a search checks them all. */
   private unindexed: SearchEntry[] = [];
@@ -170,22 +173,28 @@ export class CacheProvider {
   async search(query: string): Promise<SearchResult[]> {
     await this.rebuildStarted;
     const entries = await this.sortedEntries();
+    const slots = this.slotsFor(entries);
     const q = query.toLowerCase();
     const found = this.index.find(q, entries.length);
     const results: SearchResult[] = [];
-    for (const entry of entries) {
-      if (found && entry.slot >= 0) {
-        const mark = found.marks[entry.slot];
+    // Entries the index rules out are never read: in a large vault, that alone would cost most of a search.
+    for (let i = 0; i < entries.length; i++) {
+      const slot = slots[i];
+      if (found && slot >= 0) {
+        const mark = found.marks[slot];
+        if (mark === 0) continue;
         if (found.exact) {
+          const entry = entries[i];
           if (mark & IN_TEXT) results.push(new TextMatch(entry.note, entry, q));
-          else if (mark & IN_LABELS) results.push({ note: entry.note, snippet: null });
+          else results.push({ note: entry.note, snippet: null });
           continue;
         }
         if (mark !== found.need) continue;
       }
+      const entry = entries[i];
       const at = entry.text.indexOf(q);
       if (at !== -1) results.push(new TextMatch(entry.note, entry, q, at));
-      else if (entry.title.includes(q) || entry.tags.some((tag) => tag.includes(q))) results.push({ note: entry.note, snippet: null });
+      else if (labelsHold(entry, q)) results.push({ note: entry.note, snippet: null });
     }
     return results;
   }
@@ -197,6 +206,17 @@ export class CacheProvider {
 
   private changed(): void {
     this.generation += 1;
+  }
+
+  private slotsFor(entries: SearchEntry[]): Int32Array {
+    if (this.slotsOf === entries) return this.slots;
+    const slots = new Int32Array(entries.length);
+    for (let i = 0; i < entries.length; i++) slots[i] = entries[i].slot;
+    if (entries === this.ordered) {
+      this.slots = slots;
+      this.slotsOf = entries;
+    }
+    return slots;
   }
 
   private async sortedEntries(): Promise<SearchEntry[]> {
@@ -235,6 +255,15 @@ export class CacheProvider {
       const at = findById(this.ordered, entry.record.id);
       if (old) this.ordered[at] = entry;
       else this.ordered.splice(at, 0, entry);
+      if (this.slotsOf === this.ordered) {
+        if (!old) {
+          const slots = new Int32Array(this.ordered.length);
+          slots.set(this.slots.subarray(0, at));
+          slots.set(this.slots.subarray(at, this.ordered.length - 1), at + 1);
+          this.slots = slots;
+        }
+        this.slots[at] = -1;
+      }
     }
     // Indexed in the background: a long note's words take longer than a frame, and until then
     // a search checks the entry itself.
@@ -249,7 +278,11 @@ export class CacheProvider {
     if (!old) return;
     entries.delete(id);
     if (old.slot >= 0) this.index.release();
-    if (this.ordered) this.ordered.splice(findById(this.ordered, id), 1);
+    if (this.ordered) {
+      const at = findById(this.ordered, id);
+      this.ordered.splice(at, 1);
+      if (this.slotsOf === this.ordered) this.slots.copyWithin(at, at + 1);
+    }
     this.compactWhenWasteful();
   }
 
@@ -298,6 +331,10 @@ export class CacheProvider {
           if (partial.at < entry.text.length) continue;
           index.addLabels(partial.slot, [entry.title, ...entry.tags]);
           entry.slot = partial.slot;
+          if (this.ordered && this.slotsOf === this.ordered) {
+            const at = findById(this.ordered, entry.record.id);
+            if (this.ordered[at] === entry) this.slots[at] = entry.slot;
+          }
           partial = null;
           done++;
         }
@@ -310,11 +347,9 @@ export class CacheProvider {
 
 /**
  * A result found in a note's text. Its excerpt is cut when first read: a search may find
- * thousands of notes while a screen shows a few of them. `snippet` is an own property like that
- * of any other result, so copies and comparisons see it.
+ * thousands of notes while a screen shows a few of them.
  */
 class TextMatch implements SearchResult {
-  declare readonly snippet: string;
   #entry: SearchEntry;
   #query: string;
   #at: number;
@@ -329,10 +364,10 @@ class TextMatch implements SearchResult {
     this.#entry = entry;
     this.#query = query;
     this.#at = at;
-    Object.defineProperty(this, 'snippet', SNIPPET);
   }
 
-  cut(): string {
+  // On the prototype: defining it on each of thousands of results cost more than the search.
+  get snippet(): string {
     if (this.#cut === null) {
       if (this.#at < 0) this.#at = this.#entry.text.indexOf(this.#query);
       this.#cut = excerptAround(this.#entry.record.plaintext, this.#at, this.#query.length);
@@ -341,14 +376,11 @@ class TextMatch implements SearchResult {
   }
 }
 
-// One shared descriptor keeps every result of the same shape.
-const SNIPPET: PropertyDescriptor = {
-  get(this: TextMatch) {
-    return this.cut();
-  },
-  enumerable: true,
-  configurable: true,
-};
+function labelsHold(entry: SearchEntry, q: string): boolean {
+  if (entry.title.includes(q)) return true;
+  for (const tag of entry.tags) if (tag.includes(q)) return true;
+  return false;
+}
 
 function sortById(entries: Map<string, SearchEntry>): SearchEntry[] {
   return [...entries.values()].sort((a, b) => compareKeys(a.record.id, b.record.id));

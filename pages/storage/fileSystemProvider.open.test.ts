@@ -129,7 +129,7 @@ describe('opening a vault', () => {
     );
     // vault.json did not exist (it was written), so these are the two note files.
     expect(fs.calls.readFile).toBe(2);
-    expect(await provider.searchNotes('QUICK BROWN')).toEqual([
+    expect((await provider.searchNotes('QUICK BROWN')).map(({ note, snippet }) => ({ note, snippet }))).toEqual([
       { note: expect.objectContaining({ id: 'a', title: 'Alpha' }), snippet: 'Alpha\n\nThe quick brown fox' },
     ]);
   });

@@ -5,6 +5,7 @@ import fc from 'fast-check';
 import type { NoteMeta } from './format';
 import { CacheProvider } from './cacheProvider';
 import { excerptAround } from './searchExcerpt';
+import { WordIndex } from './wordIndex';
 
 interface Fixture {
   id: string;
@@ -62,6 +63,7 @@ const NOTES: Fixture[] = [
   { id: 'd', title: 'Ends with plan', tags: [], plaintext: 'ning starts the text' },
   { id: 'e', title: 'Ελληνικά', tags: [], plaintext: 'ΟΔΟΣ and İstanbul; straße' },
   { id: 'f', title: '', tags: ['recipe'], plaintext: `${'word '.repeat(30)}needle ${'tail '.repeat(30)}` },
+  { id: 'g', title: 'Planning quarterly', tags: ['planning-quarterly'], plaintext: 'Planning comes first, quarterly: later; quarterly, planning.' },
 ];
 
 describe('search with the word index', () => {
@@ -70,6 +72,9 @@ describe('search with the word index', () => {
     ['whole word in the text', 'planning'],
     ['two words', 'quarterly planning'],
     ['two words, two spaces between', 'quarterly  planning'],
+    ['two words, in the other order', 'planning quarterly'],
+    ['two words across a comma', 'quarterly, planning'],
+    ['three words', 'planning comes first'],
     ['trailing space', 'planning '],
     ['leading space', ' planning'],
     ['across a hyphen', 're-plan'],
@@ -99,20 +104,37 @@ describe('search with the word index', () => {
     expect(before).toEqual(scan(NOTES, query));
   });
 
-  it('follows puts, replacements, removals and clearing', async () => {
+  it('follows puts, replacements, removals and clearing, before and after they are indexed', async () => {
     const cache = await filled(NOTES);
     await cache.whenIndexed();
     const notes = new Map(NOTES.map((note) => [note.id, note]));
-    const put = async (note: Fixture) => {
+    const queries = ['meeting', 'planning', 'quarterly planning', 'weekly', 'renamed', 'spaces', 'fresh note'];
+    const expectScan = async () => {
+      for (const query of queries) expect(await answers(cache, query)).toEqual(scan([...notes.values()], query));
+    };
+    const put = (note: Fixture) => async () => {
       notes.set(note.id, note);
       await cache.putNote(meta(note), note.plaintext, `${note.id}.md`);
     };
-    await put({ id: 'a', title: 'Renamed', tags: [], plaintext: 'nothing about planning meetings now' });
-    await put({ id: '0', title: 'New first', tags: ['weekly'], plaintext: 'a fresh quarterly planning note' });
-    await cache.removeNote('c');
-    notes.delete('c');
-    for (const query of ['meeting', 'planning', 'quarterly planning', 'weekly', 'renamed', 'spaces']) {
-      expect(await answers(cache, query)).toEqual(scan([...notes.values()], query));
+    const remove = (id: string) => async () => {
+      notes.delete(id);
+      await cache.removeNote(id);
+    };
+    const steps = [
+      put({ id: 'a', title: 'Renamed', tags: [], plaintext: 'nothing about planning meetings now' }),
+      put({ id: '0', title: 'New first', tags: ['weekly'], plaintext: 'a fresh quarterly planning note' }),
+      () => cache.whenIndexed(),
+      remove('c'),
+      put({ id: 'cc', title: 'Between', tags: [], plaintext: 'fresh note: quarterly planning' }),
+      () => cache.whenIndexed(),
+      remove('0'),
+      put({ id: 'z', title: 'Last', tags: ['meeting'], plaintext: 'a fresh  note' }),
+      () => cache.whenIndexed(),
+    ];
+    await expectScan();
+    for (const step of steps) {
+      await step();
+      await expectScan();
     }
     await cache.clear();
     expect(await cache.search('planning')).toEqual([]);
@@ -174,5 +196,37 @@ describe('search with the word index', () => {
       }),
       { numRuns: 60 },
     );
+  });
+});
+
+describe('WordIndex', () => {
+  // Every note holds both words; only every 25th has them next to each other. Each note is
+  // indexed a word at a time, so the pairs of words must be followed across the parts.
+  function phraseIndex(): WordIndex {
+    const index = new WordIndex();
+    for (let n = 0; n < 1000; n++) {
+      const filler = Array.from({ length: 20 }, (_, i) => `w${n}x${i}`).join(' ');
+      const text = n % 25 === 0 ? `${filler} quarterly planning ${filler}` : `planning ${filler} quarterly; ${filler}`;
+      const slot = index.newSlot();
+      for (let at = 0; at < text.length; ) at = index.addText(slot, text, at, 1);
+      index.addLabels(slot, [`note ${n}`, 'quarterly']);
+    }
+    return index;
+  }
+
+  it.each([
+    ['words narrowing by their notes', 1000],
+    ['words too common to narrow by their notes', 100],
+  ])('narrows a phrase to the notes where its words follow each other: %s', (_, live) => {
+    const found = phraseIndex().find('quarterly planning', live);
+    expect(found?.exact).toBe(false);
+    const candidates: number[] = [];
+    found!.marks.forEach((mark, slot) => {
+      if (found!.exact === false && mark === found!.need) candidates.push(slot);
+    });
+    const holding = Array.from({ length: 40 }, (_, i) => i * 25);
+    expect(candidates).toEqual(expect.arrayContaining(holding));
+    // The pair filter lets a few others through; without it, all 1000 would be checked.
+    expect(candidates.length).toBeLessThan(150);
   });
 });

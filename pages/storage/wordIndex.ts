@@ -4,7 +4,9 @@
 //   - a query without separators lies inside one word: a field contains it exactly when one of
 //     the field's words does, and the index answers alone;
 //   - otherwise its first piece ends a word, its inner pieces are whole words and its last piece
-//     starts a word: the index narrows the notes to those having such words, to be checked.
+//     starts a word, and these words follow each other in the field: the index narrows the
+//     notes to those having such words (and, per note, a filter of the pairs of words that
+//     follow each other), to be checked.
 // Notes are numbered by slots, handed out once; a slot given up stays in the postings (it is
 // never asked about again) until the owner builds a fresh index.
 
@@ -23,6 +25,15 @@ export const IN_LABELS = 2;
 
 /** At most this many word conditions are intersected; more rarely narrow further. */
 const MAX_CONDITIONS = 4;
+/** Pairs of words looked up per neighbouring pieces of a query; more would pass most notes. */
+const MAX_PAIRS = 16;
+/** Bits of a note's pair filter per pair of neighbouring words (about 3% false hits). */
+const PAIR_BITS = 8;
+const PAIR_PROBES = 3;
+/** A pair's bits lie in one block of 512 bits, so that a look at a note's filter reads one cache line. */
+const BLOCK_WORDS = 16;
+/** Joins the known words into one string, so that one search of it finds every word holding a piece. */
+const JOIN = '\n';
 
 type Condition = { kind: 'contains' | 'starts' | 'ends' | 'equals'; piece: string };
 
@@ -42,6 +53,21 @@ export class WordIndex {
   private slots = 0;
   private released = 0;
 
+  /** The words so far, each followed by JOIN, and where each starts; caught up when asked. */
+  private joined = JOIN;
+  private joinedStarts = new Int32Array(1024);
+  private joinedCount = 0;
+
+  /** Per slot, a Bloom filter of the pairs of neighbouring words: `filterBlocks` blocks in `filters` from `filterAt`. */
+  private filters = new Uint32Array(1 << 14);
+  private filterUsed = 0;
+  private filterAt = new Int32Array(1024);
+  private filterBlocks = new Int32Array(1024);
+  /** Pair hashes of the note being indexed, and the word before the current one in its field. */
+  private pairs = new Int32Array(1024);
+  private pairCount = 0;
+  private previous = -1;
+
   /** Slots given up; their words still take room. */
   get releasedCount(): number {
     return this.released;
@@ -60,7 +86,14 @@ export class WordIndex {
    * Postings must grow in slot order, so no other note is indexed until this one is done.
    */
   newSlot(): number {
-    return this.slots++;
+    const slot = this.slots++;
+    if (slot >= this.filterAt.length) {
+      this.filterAt = grown(this.filterAt, slot + 1);
+      this.filterBlocks = grown(this.filterBlocks, slot + 1);
+    }
+    this.pairCount = 0;
+    this.previous = -1;
+    return slot;
   }
 
   /**
@@ -70,12 +103,18 @@ export class WordIndex {
   addText(slot: number, text: string, from: number, size: number): number {
     let to = Math.min(text.length, from + size);
     while (to < text.length && !isSeparator(text.charCodeAt(to))) to++;
+    if (from === 0) this.previous = -1;
     this.addWords(text, slot * 2, from, to);
     return to;
   }
 
+  /** Indexes the labels and completes the note. */
   addLabels(slot: number, labels: readonly string[]): void {
-    for (const label of labels) this.addWords(label, slot * 2 + 1, 0, label.length);
+    for (const label of labels) {
+      this.previous = -1;
+      this.addWords(label, slot * 2 + 1, 0, label.length);
+    }
+    this.fillFilter(slot);
   }
 
   /** Notes that a slot is no longer used. */
@@ -92,58 +131,140 @@ export class WordIndex {
     const conditions = conditionsOf(query);
     if (conditions.length === 0) return null;
     if (conditions[0].kind === 'contains') {
-      const found = this.matching(conditions[0], live * 16);
-      if (!found) return null;
+      const numbers = this.meeting(conditions[0]);
+      if (this.total(numbers) > live * 16) return null;
       const marks = new Uint8Array(this.slots);
-      for (const list of found.postings) {
+      for (const number of numbers) {
+        const list = this.postings[number];
         for (let i = 0; i < list.length; i++) marks[list[i] >> 1] |= (list[i] & 1) + 1;
       }
       return { exact: true, marks };
     }
-    const chosen: { postings: number[][]; total: number }[] = [];
-    for (const condition of conditions) {
-      const found = this.matching(condition, live * 4);
-      if (!found) continue;
-      if (found.total === 0) return { exact: false, marks: new Uint8Array(this.slots), need: 1 };
-      chosen.push(found);
+    const found = conditions.map((condition) => {
+      const numbers = this.meeting(condition);
+      return { numbers, total: this.total(numbers) };
+    });
+    if (found.some(({ total }) => total === 0)) return { exact: false, marks: new Uint8Array(this.slots), need: 1 };
+    const used = found.filter(({ total }) => total <= live * 4).sort((a, b) => a.total - b.total).slice(0, MAX_CONDITIONS);
+    const pairs: number[] = [];
+    for (let i = 1; i < found.length; i++) {
+      const before = found[i - 1].numbers;
+      const after = found[i].numbers;
+      if (before.length * after.length > MAX_PAIRS) continue;
+      const group: number[] = [];
+      for (const a of before) for (const b of after) group.push(pairHash(a, b));
+      pairs.push(group.length, ...group);
     }
-    if (chosen.length === 0) return null;
-    chosen.sort((a, b) => a.total - b.total);
-    const used = chosen.slice(0, MAX_CONDITIONS);
+    if (used.length === 0 && pairs.length === 0) return null;
     const marks = new Uint8Array(this.slots);
-    used.forEach(({ postings }, step) => {
-      for (const list of postings) {
+    used.forEach(({ numbers }, step) => {
+      for (const number of numbers) {
+        const list = this.postings[number];
         for (let i = 0; i < list.length; i++) {
           const slot = list[i] >> 1;
           if (marks[slot] === step) marks[slot] = step + 1;
         }
       }
     });
-    return { exact: false, marks, need: used.length };
+    const need = Math.max(1, used.length);
+    if (pairs.length > 0) {
+      for (let slot = 0; slot < this.slots; slot++) {
+        if (marks[slot] === used.length && this.mayFollow(slot, pairs)) marks[slot] = need;
+        else if (marks[slot] === need) marks[slot] = 0;
+      }
+    }
+    return { exact: false, marks, need };
   }
 
-  /** The postings of the words meeting `condition`; null once they pass `limit` in all. */
-  private matching(condition: Condition, limit: number): { postings: number[][]; total: number } | null {
-    const { kind, piece } = condition;
-    const postings: number[][] = [];
-    let total = 0;
+  /** Numbers of the words meeting `condition`. */
+  private meeting({ kind, piece }: Condition): number[] {
     if (kind === 'equals') {
       const number = this.lookup(piece, 0, piece.length, hashOf(piece, 0, piece.length));
-      if (number >= 0) postings.push(this.postings[number]);
-      total = number >= 0 ? this.postings[number].length : 0;
-      return total > limit ? null : { postings, total };
+      return number >= 0 ? [number] : [];
     }
+    this.catchUp();
+    const { joined, joinedStarts, joinedCount } = this;
+    const pattern = kind === 'starts' ? JOIN + piece : kind === 'ends' ? piece + JOIN : piece;
+    const skip = kind === 'starts' ? 1 : 0;
+    const numbers: number[] = [];
+    for (let at = joined.indexOf(pattern); at !== -1; ) {
+      // The last word starting at or before the hit holds it.
+      let low = 0;
+      let high = joinedCount - 1;
+      const start = at + skip;
+      while (low < high) {
+        const middle = (low + high + 1) >>> 1;
+        if (joinedStarts[middle] <= start) low = middle;
+        else high = middle - 1;
+      }
+      numbers.push(low);
+      if (low + 1 >= joinedCount) break;
+      at = joined.indexOf(pattern, joinedStarts[low + 1] - skip);
+    }
+    return numbers;
+  }
+
+  private total(numbers: readonly number[]): number {
+    let total = 0;
+    for (const number of numbers) total += this.postings[number].length;
+    return total;
+  }
+
+  private catchUp(): void {
     const { words } = this;
-    for (let n = 0; n < words.length; n++) {
-      const word = words[n];
-      if (word.length < piece.length) continue;
-      const hit = kind === 'contains' ? word.includes(piece) : kind === 'starts' ? word.startsWith(piece) : word.endsWith(piece);
-      if (!hit) continue;
-      postings.push(this.postings[n]);
-      total += this.postings[n].length;
-      if (total > limit) return null;
+    if (this.joinedCount === words.length) return;
+    if (this.joinedStarts.length < words.length) this.joinedStarts = grown(this.joinedStarts, words.length);
+    let at = this.joined.length;
+    for (let n = this.joinedCount; n < words.length; n++) {
+      this.joinedStarts[n] = at;
+      at += words[n].length + 1;
     }
-    return { postings, total };
+    this.joined += words.slice(this.joinedCount).join(JOIN) + JOIN;
+    this.joinedCount = words.length;
+  }
+
+  /** Whether the slot's filter may hold, for every group of `pairs` (length, hashes...), one of the group. */
+  private mayFollow(slot: number, pairs: readonly number[]): boolean {
+    const blocks = this.filterBlocks[slot];
+    if (blocks === 0) return true;
+    const at = this.filterAt[slot];
+    for (let g = 0; g < pairs.length; g += pairs[g] + 1) {
+      let any = false;
+      for (let p = g + 1; p <= g + pairs[g] && !any; p++) any = this.filterHas(at, blocks, pairs[p]);
+      if (!any) return false;
+    }
+    return true;
+  }
+
+  private filterHas(at: number, blocks: number, hash: number): boolean {
+    const { filters } = this;
+    const base = at + blockOf(hash, blocks) * BLOCK_WORDS;
+    for (let k = 0, bits = spread(hash); k < PAIR_PROBES; k++, bits >>>= 9) {
+      const bit = bits & 511;
+      if ((filters[base + (bit >>> 5)] & (1 << (bit & 31))) === 0) return false;
+    }
+    return true;
+  }
+
+  private fillFilter(slot: number): void {
+    const count = this.pairCount;
+    if (count === 0) return;
+    const blocks = Math.ceil((count * PAIR_BITS) / 512);
+    const at = this.filterUsed;
+    const end = at + blocks * BLOCK_WORDS;
+    if (end > this.filters.length) this.filters = grown(this.filters, end);
+    this.filterUsed = end;
+    this.filterAt[slot] = at;
+    this.filterBlocks[slot] = blocks;
+    const { filters, pairs } = this;
+    for (let i = 0; i < count; i++) {
+      const base = at + blockOf(pairs[i], blocks) * BLOCK_WORDS;
+      for (let k = 0, bits = spread(pairs[i]); k < PAIR_PROBES; k++, bits >>>= 9) {
+        const bit = bits & 511;
+        filters[base + (bit >>> 5)] |= 1 << (bit & 31);
+      }
+    }
+    this.pairCount = 0;
   }
 
   /** The words of `text` from `from` to `to`, a separator or the end. */
@@ -173,11 +294,16 @@ export class WordIndex {
       this.hashes.push(hash);
       this.postings.push([posting]);
       this.insert(number);
-      return;
+    } else {
+      const list = this.postings[number];
+      // Postings grow in slot order, so a repeat of the word in this field is the last one.
+      if (list[list.length - 1] !== posting) list.push(posting);
     }
-    const list = this.postings[number];
-    // Postings grow in slot order, so a repeat of the word in this field is the last one.
-    if (list[list.length - 1] !== posting) list.push(posting);
+    if (this.previous >= 0) {
+      if (this.pairCount === this.pairs.length) this.pairs = grown(this.pairs, this.pairCount + 1);
+      this.pairs[this.pairCount++] = pairHash(this.previous, number);
+    }
+    this.previous = number;
   }
 
   private lookup(text: string, start: number, end: number, hash: number): number {
@@ -208,13 +334,40 @@ export class WordIndex {
   }
 }
 
+/** A copy with room for `size`; by half again, as the filters of a large vault take tens of MB. */
+function grown<T extends Int32Array | Uint32Array>(array: T, size: number): T {
+  let length = array.length;
+  while (length < size) length = Math.ceil(length * 1.5);
+  const bigger = new (array.constructor as new (length: number) => T)(length);
+  bigger.set(array);
+  return bigger;
+}
+
 function hashOf(text: string, start: number, end: number): number {
   let hash = 0x811c9dc5;
   for (let i = start; i < end; i++) hash = Math.imul(hash ^ text.charCodeAt(i), 0x01000193);
   return hash;
 }
 
-/** What the words of a note holding `query` must meet. */
+function pairHash(first: number, second: number): number {
+  let hash = Math.imul(first, 0x9e3779b1) ^ Math.imul(second + 0x7f4a7c15, 0x85ebca6b);
+  hash ^= hash >>> 15;
+  hash = Math.imul(hash, 0xc2b2ae35);
+  return hash ^ (hash >>> 13);
+}
+
+/** The block of a pair's bits, from the hash's high bits (scaled: a remainder costs more). */
+function blockOf(hash: number, blocks: number): number {
+  return Math.floor((hash >>> 0) * (blocks / 4294967296));
+}
+
+/** Bits mixed from the hash, 9 for each probe within the block. */
+function spread(hash: number): number {
+  const mixed = Math.imul(hash ^ (hash >>> 16), 0x45d9f3b);
+  return (mixed ^ (mixed >>> 13)) >>> 0;
+}
+
+/** What the words of a note holding `query` must meet, in the order of the query's pieces. */
 function conditionsOf(query: string): Condition[] {
   const pieces: string[] = [];
   let start = 0;
