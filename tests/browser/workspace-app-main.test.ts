@@ -92,16 +92,25 @@ async function drag(source: Locator, target: Locator) {
 
 /** In the wide layout: the sidebar expanded and the note list shown. */
 async function expandColumns() {
-  if (await page.locator('.notes-rail').isVisible()) await page.locator('.notes-rail').click();
-  if (await page.locator('.sidebar--collapsed').isVisible()) await page.locator('.sidebar-rail').getByRole('button', { name: 'Folders' }).click();
-  await page.locator('.sidebar__panel').waitFor();
-  await page.locator('.notes-panel--column').waitFor();
+  // After a resize the columns may still be drawers or rails for a moment: look again until both stand open.
+  await expect
+    .poll(
+      async () => {
+        if (await page.locator('.notes-rail').isVisible()) await page.locator('.notes-rail').click();
+        if (await page.locator('.sidebar--collapsed').isVisible()) await page.locator('.sidebar-rail').getByRole('button', { name: 'Folders' }).click();
+        return (await page.locator('.sidebar__panel').isVisible()) && (await page.locator('.notes-panel--column').isVisible());
+      },
+      { timeout: 20_000 },
+    )
+    .toBe(true);
 }
 
 /** Closes whatever drawers are open, as the user would: Escape closes the topmost. */
 async function closeDrawers() {
   // Under load the layout may still be settling after a resize: give each Escape time to land.
   for (let i = 0; i < 8 && (await page.locator('.drawer-backdrop--open').count()) > 0; i++) {
+    // A note opened just before may take focus late; the editor keeps the Escapes it handles.
+    await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
     await page.keyboard.press('Escape');
     await page.waitForTimeout(400);
   }
