@@ -111,5 +111,7 @@ export function generateVault(dir: string, options: { notes?: number; seed?: num
     writeFileSync(join(dir, folder, name), text);
     bytes += Buffer.byteLength(text);
   }
-  return { notes: count, folders: folders.length - 1, bytes, sampleTitles: titles.filter((_, i) => i % 997 === 0) };
+  // Every 997th title from 10,000 notes up; small vaults still give ten.
+  const sampleStep = Math.min(997, Math.max(1, Math.floor(count / 10)));
+  return { notes: count, folders: folders.length - 1, bytes, sampleTitles: titles.filter((_, i) => i % sampleStep === 0) };
 }
