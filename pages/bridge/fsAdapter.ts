@@ -58,6 +58,8 @@ export interface FsAdapter {
    * each. The result is aligned with `paths`: each file's text, or the error of that file.
    */
   readFiles?(paths: readonly string[]): Promise<(string | Error)[]>;
+  /** Optional: files per `readFiles` call when a whole vault is read (by default 200). */
+  readonly readBatchSize?: number;
   /**
    * Optional: every folder below `path` in one call, depth first, where that is much cheaper
    * than one `listDirectory` per folder. Fails only when `path` itself cannot be listed.

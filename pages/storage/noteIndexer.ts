@@ -113,10 +113,11 @@ async function readBatched(
   onRead: () => void,
 ): Promise<(ReadNote | null)[]> {
   const results = new Array<ReadNote | null>(paths.length).fill(null);
+  const size = fs.readBatchSize ?? READ_BATCH;
   const batches: number[] = [];
-  for (let start = 0; start < paths.length; start += READ_BATCH) batches.push(start);
+  for (let start = 0; start < paths.length; start += size) batches.push(start);
   await mapLimit(batches, BATCHES_IN_FLIGHT, async (start) => {
-    const batch = paths.slice(start, start + READ_BATCH);
+    const batch = paths.slice(start, start + size);
     let texts: (string | Error)[] | null = null;
     try {
       texts = await readFiles(batch.map((path) => fullPath(root, path)));

@@ -115,6 +115,9 @@ export class GitHubAdapter implements FsAdapter {
 
   // ---- reading ----
 
+  /** Blobs arrive one by one: smaller batches move the opening's progress in smaller steps. */
+  readonly readBatchSize = 40;
+
   async readFile(path: string): Promise<string> {
     await this.ensureTree();
     return this.readText(path, (sha) => this.s.blobText(sha));
