@@ -21,6 +21,7 @@ import { join } from 'node:path';
 import { chromium, type Page } from 'playwright-core';
 import { build, preview } from 'vite';
 import { CHROMIUM_ARGS } from '../tests/support/browser';
+import { frameKey, profileSelfTimes, type CpuProfile, type ProfileNode } from './cpuProfile';
 
 const FIXTURE = 'tests/browser/fixtures/editor-screen.html';
 const WORDS = (
@@ -207,13 +208,6 @@ async function longestTask(page: Page, action: () => Promise<void>): Promise<{ m
   return { ms: cpu(longest), holds: holds || `nothing traced inside; posted from ${JSON.stringify(longest.args)}` };
 }
 
-interface ProfileNode {
-  id: number;
-  parent?: number;
-  children?: number[];
-  callFrame: { functionName: string; url: string; lineNumber: number };
-}
-
 let profiling = false;
 
 /** Runs `action` under the CPU profiler when --profile is given; prints the top self times. */
@@ -224,22 +218,9 @@ async function profiled<T>(page: Page, label: string, action: () => Promise<T>):
   await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
   await cdp.send('Profiler.start');
   const result = await action();
-  const { profile } = (await cdp.send('Profiler.stop')) as unknown as {
-    profile: { nodes: ProfileNode[]; samples: number[]; timeDeltas: number[] };
-  };
+  const { profile } = (await cdp.send('Profiler.stop')) as unknown as { profile: CpuProfile };
   await cdp.detach();
-  const byId = new Map(profile.nodes.map((node) => [node.id, node]));
-  const self = new Map<string, number>();
-  let total = 0;
-  profile.samples.forEach((id, i) => {
-    const frame = byId.get(id)!.callFrame;
-    const delta = (profile.timeDeltas[i + 1] ?? 0) / 1000;
-    total += delta;
-    if (frame.functionName === '(idle)' || frame.functionName === '(program)') return;
-    const key = frameKey(frame);
-    self.set(key, (self.get(key) ?? 0) + delta);
-  });
-  const busy = [...self.values()].reduce((a, b) => a + b, 0);
+  const { byId, self, busy, total } = profileSelfTimes(profile);
   console.log(`    profile (${label}): ${busy.toFixed(0)} ms busy of ${total.toFixed(0)} ms; self time by function:`);
   for (const [key, ms] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 25)) {
     console.log(`      ${ms.toFixed(1).padStart(8)} ms ${((100 * ms) / busy).toFixed(1).padStart(5)}%  ${key}`);
@@ -247,9 +228,6 @@ async function profiled<T>(page: Page, label: string, action: () => Promise<T>):
   longestStretch(profile, byId);
   return result;
 }
-
-const frameKey = (frame: ProfileNode['callFrame']) =>
-  `${frame.functionName || '(anonymous)'} ${frame.url.replace(/^.*\//, '')}:${frame.lineNumber + 1}`;
 
 /**
  * The longest run of samples without idle between them (about one task, which is what holds a

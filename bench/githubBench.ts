@@ -25,6 +25,7 @@ import { launchChromium } from '../tests/support/browser';
 import { startFakeGitHub } from '../tests/support/fakeGitHub';
 import type { RecordedRequest } from '../tests/support/github/types';
 import { serveWithVitePreview, type ServedPages } from '../tests/support/servedPages';
+import { profileSelfTimes, type CpuProfile } from './cpuProfile';
 
 const TOKEN = 'ghp_bench_token';
 const SHOTS = join(process.cwd(), 'test-artifacts', 'screens');
@@ -87,27 +88,9 @@ function profile(requests: RecordedRequest[], latency: number, start: number, en
   return lines;
 }
 
-interface ProfileNode {
-  id: number;
-  children?: number[];
-  callFrame: { functionName: string; url: string; lineNumber: number };
-}
-type CpuProfile = { nodes: ProfileNode[]; samples: number[]; timeDeltas: number[]; startTime: number; endTime: number };
-
 /** Main-thread time by function during the opening (self time), from a CPU profile of the page. */
 function cpuLines(profile: CpuProfile): string[] {
-  const byId = new Map(profile.nodes.map((node) => [node.id, node]));
-  const self = new Map<string, number>();
-  let total = 0;
-  profile.samples.forEach((id, i) => {
-    const frame = byId.get(id)!.callFrame;
-    const delta = (profile.timeDeltas[i + 1] ?? 0) / 1000;
-    total += delta;
-    if (frame.functionName === '(idle)' || frame.functionName === '(program)') return;
-    const key = `${frame.functionName || '(anonymous)'} ${frame.url.replace(/^.*\//, '')}:${frame.lineNumber + 1}`;
-    self.set(key, (self.get(key) ?? 0) + delta);
-  });
-  const busy = [...self.values()].reduce((a, b) => a + b, 0);
+  const { self, busy, total } = profileSelfTimes(profile);
   const lines = [`    page main thread: ${ms(busy)} busy of ${ms(total)}; self time by function:`];
   for (const [key, t] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 20)) lines.push(`      ${t.toFixed(1).padStart(8)} ms  ${key}`);
   return lines;
