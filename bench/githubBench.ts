@@ -16,7 +16,7 @@
 //   read, the time after the last read, and the CPU time of the browser and of the stand-in;
 // - in the same run, reading every note's blob from Node six at a time and one after another
 //   (a sample, scaled): the baselines the opening is compared with.
-import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
@@ -26,6 +26,7 @@ import { startFakeGitHub } from '../tests/support/fakeGitHub';
 import type { RecordedRequest } from '../tests/support/github/types';
 import { serveWithVitePreview, type ServedPages } from '../tests/support/servedPages';
 import { profileSelfTimes, type CpuProfile } from './cpuProfile';
+import { descendantCpu } from './processCpu';
 
 const TOKEN = 'ghp_bench_token';
 const SHOTS = join(process.cwd(), 'test-artifacts', 'screens');
@@ -96,43 +97,11 @@ function cpuLines(profile: CpuProfile): string[] {
   return lines;
 }
 
-/** CPU time (ms) used so far by this process's descendants (the browser) and by this process (the stand-in). */
+/** CPU time (ms) used so far by the browser (this process's descendants) and by this process (the stand-in). */
 function cpuTimes(): { browser: number; byType: Record<string, number>; node: number } {
-  const tick = 1000 / 100;
-  const parent = new Map<number, number>();
-  const used = new Map<number, number>();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      // Fields after the command name: state, ppid, ..., utime (14th), stime (15th).
-      const fields = readFileSync(`/proc/${name}/stat`, 'utf8').replace(/^.*\) /, '').split(' ');
-      parent.set(Number(name), Number(fields[1]));
-      used.set(Number(name), (Number(fields[11]) + Number(fields[12])) * tick);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const descends = (pid: number): boolean => {
-    for (let p = parent.get(pid); p !== undefined && p > 1; p = parent.get(p)) if (p === process.pid) return true;
-    return false;
-  };
-  let browser = 0;
-  const byType: Record<string, number> = {};
-  for (const [pid, t] of used) {
-    if (!descends(pid)) continue;
-    browser += t;
-    let type = 'other';
-    try {
-      const cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      type = /--type=([\w-]+)/.exec(cmd)?.[1] ?? (cmd.includes('chrom') ? 'browser' : 'other');
-      if (type === 'utility') type = /--utility-sub-type=([\w.]+)/.exec(cmd)?.[1] ?? type;
-    } catch {
-      // gone
-    }
-    byType[type] = (byType[type] ?? 0) + t;
-  }
+  const { total, byType } = descendantCpu();
   const own = process.cpuUsage();
-  return { browser, byType, node: (own.user + own.system) / 1000 };
+  return { browser: total, byType, node: (own.user + own.system) / 1000 };
 }
 
 async function openOnce(page: Page, origin: string, shot?: string): Promise<{ start: number; end: number }> {

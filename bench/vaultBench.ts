@@ -30,6 +30,7 @@ import { installNodeHost, uninstallNodeHost } from '../tests/support/nodeHost';
 import { CHROMIUM_ARGS } from '../tests/support/browser';
 import { generateVault, type GeneratedVault } from './vaultGenerator';
 import { prepareSteps, STEP_NAMES } from './vaultPhases';
+import { descendantCpu } from './processCpu';
 
 const RUNS_PER_QUERY = 10;
 /** Goal per query: 20 ms up to 10,000 notes, 30 ms at 100,000 (linear in between). */
@@ -98,31 +99,7 @@ function cpuSince(start: NodeJS.CpuUsage): number {
 }
 
 /** CPU time (user + system) used so far by every Chromium process this benchmark started, in ms. */
-function chromiumCpu(): number {
-  const parents = new Map<number, number>();
-  const used = new Map<number, number>();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parents.set(Number(entry), Number(fields[1]));
-      used.set(Number(entry), ((Number(fields[11]) + Number(fields[12])) * 1000) / 100);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  let total = 0;
-  for (const [pid, ms] of used) {
-    for (let p = parents.get(pid); p !== undefined && p > 1; p = parents.get(p)) {
-      if (p === process.pid) {
-        total += ms;
-        break;
-      }
-    }
-  }
-  return total;
-}
+const chromiumCpu = () => descendantCpu().total;
 
 function collectGarbage(): void {
   (globalThis as { gc?: () => void }).gc?.();
