@@ -41,6 +41,19 @@ bool inside(const std::string& path, const std::string& folder) {
           path[folder.size()] == '/');
 }
 
+bool inside_any(const std::string& path, const std::vector<std::string>& folders) {
+  for (const auto& folder : folders)
+    if (inside(path, folder)) return true;
+  return false;
+}
+
+// The absolute path of the first `count` of `parts`: "/" for none.
+std::string joined(const std::vector<std::string>& parts, size_t count) {
+  std::string out;
+  for (size_t i = 0; i < count; ++i) out += "/" + parts[i];
+  return out.empty() ? "/" : out;
+}
+
 }  // namespace
 
 std::string resolve_path(const std::string& path, bool follow_last) {
@@ -111,14 +124,10 @@ result<void> folder_grants::check(const std::string& path, follow mode,
                                   std::string_view verb) const {
   const std::string target = resolve_path(path, mode == follow::all);
   std::lock_guard lock(m_mutex);
-  for (const auto& folder : m_folders)
-    if (inside(target, folder)) return {};
-  std::string lexical;
-  for (const auto& part : segments(path)) lexical += "/" + part;
-  if (lexical.empty()) lexical = "/";
-  for (const auto& folder : m_folders)
-    if (inside(lexical, folder))
-      return error{"outside_vault", "Failed to " + std::string(verb) + " " + path +
+  if (inside_any(target, m_folders)) return {};
+  const auto parts = segments(path);
+  if (inside_any(joined(parts, parts.size()), m_folders))
+    return error{"outside_vault", "Failed to " + std::string(verb) + " " + path +
                                         ": it leads through a link to " + target +
                                         ", outside the vault folder"};
   return error{"not_granted", "Failed to " + std::string(verb) + " " + path +
@@ -132,16 +141,13 @@ std::vector<result<void>> folder_grants::check_files(const std::vector<std::stri
   out.reserve(paths.size());
   std::unordered_map<std::string, std::string> folders;  // as written -> links resolved
   for (const auto& path : paths) {
-    auto parts = segments(path);
+    const auto parts = segments(path);
     if (parts.empty()) {
       out.push_back(check(path, follow::all, verb));
       continue;
     }
-    const std::string name = std::move(parts.back());
-    parts.pop_back();
-    std::string parent;
-    for (const auto& part : parts) parent += "/" + part;
-    if (parent.empty()) parent = "/";
+    const std::string& name = parts.back();
+    const std::string parent = joined(parts, parts.size() - 1);
     auto folder = folders.find(parent);
     if (folder == folders.end()) folder = folders.emplace(parent, resolve_path(parent, true)).first;
     const std::string target = folder->second + (folder->second == "/" ? "" : "/") + name;
@@ -150,8 +156,7 @@ std::vector<result<void>> folder_grants::check_files(const std::vector<std::stri
     bool granted = false;
     if (!link) {
       std::lock_guard lock(m_mutex);
-      for (const auto& granted_folder : m_folders)
-        if (inside(target, granted_folder)) granted = true;
+      granted = inside_any(target, m_folders);
     }
     if (granted)
       out.emplace_back();
