@@ -65,6 +65,16 @@ async function clickButton(text: string, scope = 'body'): Promise<void> {
   await session!.execute(`document.querySelector('[data-test-target="1"]')?.removeAttribute('data-test-target')`);
 }
 
+/** Waits for the remote; a timeout tells what the panel showed, since a sync reports there. */
+async function waitForRemote(what: string, probe: () => string | false): Promise<string> {
+  try {
+    return await waitFor(what, async () => probe(), 30_000);
+  } catch (error) {
+    const panel = await session!.execute<string>(`return document.querySelector('.sync-panel')?.textContent ?? 'no sync panel'`).catch(() => 'unreadable');
+    throw new Error(`${(error as Error).message}. The sync panel read: ${panel}. Remote: ${git(remote, 'log', '--oneline', '-3', 'main').trim()}`);
+  }
+}
+
 async function shot(name: string): Promise<void> {
   mkdirSync(ARTIFACTS, { recursive: true });
   writeFileSync(join(ARTIFACTS, `vcs-${name}.png`), await session!.screenshot());
@@ -126,13 +136,13 @@ describe('git sync in the desktop window', () => {
     await shot('panel-changes');
 
     await clickButton('Sync All', '.sync-panel');
-    const pushed = await waitFor('the commit in the remote', async () => {
+    const pushed = await waitForRemote('the commit in the remote', () => {
       try {
         return git(remote, 'show', 'main:desk-note.md');
       } catch {
         return false;
       }
-    }, 30_000);
+    });
     expect(pushed).toContain('Typed before the sync.');
     expect(git(remote, 'log', '-1', '--format=%s', 'main').trim()).toMatch(/^Update \d+ files?$/);
     await waitFor('the synced status', () => session!.execute<boolean>(`return document.querySelector('.sync-indicator')?.dataset.status === 'synced'`));
@@ -167,7 +177,7 @@ describe('git sync in the desktop window', () => {
 
     await clickButton('Push', '.sync-panel');
     const resolved = '# Shared\n\nThe plan changed on the desk.\nThe plan changed on the laptop.\n\nMore text.\n';
-    await waitFor('the resolution in the remote', async () => git(remote, 'show', 'main:Shared.md') === resolved, 30_000);
+    await waitForRemote('the resolution in the remote', () => git(remote, 'show', 'main:Shared.md') === resolved && resolved);
     expect(git(remote, 'log', '-1', '--format=%P', 'main').trim().split(' ')).toHaveLength(2);
     await shot('after-push');
   });

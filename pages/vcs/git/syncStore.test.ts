@@ -140,6 +140,17 @@ describe('syncNow on a local folder', () => {
     expect(remoteLog(fixture)).toEqual(['Update 1 file', 'Initial']);
   });
 
+  it('runs a sync pressed while a pull is under way once the pull ends', async () => {
+    fixture = gitFixture();
+    write(fixture.vault, 'note.md', 'edited');
+    const store = createSyncStore(testSyncEnvironment());
+    const pull = store.getState().pullOnly(fixture.vault);
+    expect(store.getState().isSyncing).toBe(true);
+    const outcomes = await Promise.all([pull, store.getState().syncNow(fixture.vault)]);
+    expect(outcomes).toEqual(['done', 'done']);
+    expect(remoteLog(fixture)).toEqual(['Update 1 file', 'Initial']);
+  });
+
   it('refuses to commit a file that still holds conflict markers', async () => {
     fixture = gitFixture();
     write(fixture.vault, 'note.md', 'a\n<<<<<<< HEAD\nmine\n=======\ntheirs\n>>>>>>> b\n');

@@ -44,6 +44,8 @@ const isNothingToCommit = (result: { stdout: string; stderr: string }) =>
 
 class GitFailure extends Error {}
 
+type Operation = 'sync' | 'commit' | 'push' | 'pull';
+
 export function createSyncStore(env: SyncEnvironment) {
   let refreshSeq = 0;
 
@@ -110,20 +112,30 @@ export function createSyncStore(env: SyncEnvironment) {
       return 'conflict';
     };
 
-    /** Runs one single-flight operation; a failure keeps its message (and, for a sync, the status). */
-    const guarded = async (
-      kind: 'sync' | 'other',
-      fallback: string,
-      work: () => Promise<SyncOutcome>,
-    ): Promise<SyncOutcome> => {
-      if (get().isSyncing) return 'skipped';
+    let running: { operation: Operation; finished: Promise<SyncOutcome> } | null = null;
+
+    /**
+     * Runs one operation at a time; a failure keeps its message (and, for a sync, the status).
+     * The same operation asked for while it runs is skipped; another one waits its turn, so a press
+     * that lands during an automatic pull is not lost.
+     */
+    const guarded = async (operation: Operation, fallback: string, work: () => Promise<SyncOutcome>): Promise<SyncOutcome> => {
+      while (running) {
+        if (running.operation === operation) return 'skipped';
+        await running.finished;
+      }
+      const kind = operation === 'sync' ? 'sync' : 'other';
       set(kind === 'sync' ? { isSyncing: true, status: 'syncing' } : { isSyncing: true });
-      try {
-        return await work();
-      } catch (error) {
+      const finished = work().catch((error: unknown): SyncOutcome => {
         const message = error instanceof GitFailure ? error.message || fallback : messageOf(error, fallback);
         set({ isSyncing: false, lastError: message, failure: kind, ...(kind === 'sync' ? { status: 'error' as const } : {}) });
         return 'failed';
+      });
+      running = { operation, finished };
+      try {
+        return await finished;
+      } finally {
+        if (running?.finished === finished) running = null;
       }
     };
 
@@ -205,21 +217,21 @@ export function createSyncStore(env: SyncEnvironment) {
         }),
 
       commitOnly: (vaultPath, message) =>
-        guarded('other', 'Commit failed', async () => {
+        guarded('commit', 'Commit failed', async () => {
           const repo = await ownRepository(vaultPath);
           await stageAndCommit(repo, vaultPath, message, 'Commit failed');
           return succeeded(vaultPath, false);
         }),
 
       pushOnly: (vaultPath) =>
-        guarded('other', 'Push failed', async () => {
+        guarded('push', 'Push failed', async () => {
           const repo = await ownRepository(vaultPath);
           check(await repo.push(), 'Push failed');
           return succeeded(vaultPath, false);
         }),
 
       pullOnly: (vaultPath) =>
-        guarded('other', 'Pull failed', async () => {
+        guarded('pull', 'Pull failed', async () => {
           const repo = await ownRepository(vaultPath);
           await env.flushPendingSaves();
           const conflict = await pullStep(repo, vaultPath, 'Pull failed');
