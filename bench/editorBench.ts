@@ -4,9 +4,9 @@
 //   - Markdown mode on a 100 KB note: the Markdown-to-editor-HTML conversion a save (and the
 //     preview) pays per run, and the keystroke latency in Markdown and Preview mode;
 //   - the longest frame while that note autosaves, in Rich Text and in Markdown mode, beside
-//     the longest frame of an idle stretch.
+//     the longest frame of an idle stretch and of stretches of typing that no save falls in.
 //
-//   node bench/editor-run.mjs [--keys 300] [--words 10000] [--kb 100] [--only rich,save,markdown] [--profile]
+//   node bench/editor-run.mjs [--keys 300] [--words 10000] [--kb 100] [--only rich,save,markdown] [--save-runs 3] [--profile]
 //
 // --profile builds without minifying and prints, for each phase, the functions with the most
 // self time in a CPU profile of the page and the main thread's time per keystroke by trace event:
@@ -196,16 +196,26 @@ async function traced(page: Page, action: () => Promise<unknown>): Promise<Trace
  * The main thread's longest task, in CPU time, while `action` runs: what holds a frame, less
  * dependent than the frame gaps on what else the machine runs.
  */
-async function longestTask(page: Page, action: () => Promise<void>): Promise<{ ms: number; holds: string }> {
+async function longestTask(page: Page, action: () => Promise<void>): Promise<LongestTask> {
   const events = await traced(page, action);
   const main = events.find((e) => e.name === 'EventDispatch' || e.name === 'FireAnimationFrame')?.tid;
   const cpu = (t: TraceEvent) => (t.tdur ?? t.dur ?? 0) / 1000;
-  const longest = events
-    .filter((e) => e.ph === 'X' && e.name === 'ThreadControllerImpl::RunTask' && e.tid === main)
-    .reduce<TraceEvent | null>((best, t) => (best === null || cpu(t) > cpu(best) ? t : best), null);
-  if (!longest) return { ms: 0, holds: '' };
+  const tasks = events.filter((e) => e.ph === 'X' && e.name === 'ThreadControllerImpl::RunTask' && e.tid === main);
+  // The browser's C++ heap sweeps its garbage in tasks of their own, whoever made the garbage.
+  const sweep = Math.max(0, ...tasks.filter((t) => /sweeper/i.test(t.args?.src_file ?? '')).map(cpu));
+  const longest = tasks.reduce<TraceEvent | null>((best, t) => (best === null || cpu(t) > cpu(best) ? t : best), null);
+  if (!longest) return { ms: 0, holds: '', sweep };
   const holds = selfTimes(events, main, 1, longest.ts, longest.ts + (longest.dur ?? 0));
-  return { ms: cpu(longest), holds: holds || `nothing traced inside; posted from ${JSON.stringify(longest.args)}` };
+  const from = longest.args?.src_file ? `${longest.args.src_file.split('/').pop()} ${longest.args.src_func?.match(/\w+::\w+(?=\()/)?.[0] ?? ''}` : '';
+  return { ms: cpu(longest), holds: holds || `nothing traced inside; posted from ${from || JSON.stringify(longest.args)}`, sweep };
+}
+
+interface LongestTask {
+  ms: number;
+  /** What the longest task spent its time on. */
+  holds: string;
+  /** The longest heap-sweep task of the browser in the same stretch (0: none). */
+  sweep: number;
 }
 
 let profiling = false;
@@ -327,6 +337,21 @@ async function longestFrame(page: Page, action: () => Promise<void>, settleMs: n
   });
 }
 
+/** How long each autosave stretch of the save phase is watched. */
+const SAVE_WINDOW_MS = 3000;
+
+/**
+ * Types a key every 250 ms for as long as a save stretch lasts: each key postpones the save
+ * (800 ms after the last change), so none runs until the stretch is over.
+ */
+async function typeWithoutSave(page: Page): Promise<void> {
+  const start = Date.now();
+  while (Date.now() - start < SAVE_WINDOW_MS - 250) {
+    await page.keyboard.press('KeyE');
+    await page.waitForTimeout(250);
+  }
+}
+
 async function open(page: Page, origin: string, note: string, bare = false): Promise<void> {
   await page.goto(`${origin}/${FIXTURE}?note=${note}${bare ? '&bare' : ''}`);
   await page.waitForFunction(() => (window as unknown as { __editorPage?: { ready?: boolean } }).__editorPage?.ready === true);
@@ -336,6 +361,7 @@ export async function main(args: string[]): Promise<void> {
   const keys = option(args, 'keys', 300);
   const words = option(args, 'words', 10_000);
   const kb = option(args, 'kb', 100);
+  const saveRuns = option(args, 'save-runs', 3);
   profiling = args.includes('--profile');
   // --only rich,save,markdown runs those phases (the frame floor always runs).
   const onlyAt = args.indexOf('--only');
@@ -402,27 +428,42 @@ export async function main(args: string[]): Promise<void> {
       if (message.text().startsWith('Markdown worker')) workerTrouble.push(message.text());
     });
     await clickMiddleParagraph(page);
-    /** Longest frame of three autosaves, each after one keystroke, beside an idle stretch. */
+    /**
+     * Longest frame of autosaves, each after one keystroke, beside an idle stretch and beside
+     * stretches of the same length of steady typing that no save falls in (each key postpones the
+     * save): a browser heap sweep that lands in a save's stretch shows there too if it is not the
+     * save's. The two kinds of stretch take turns.
+     */
     const autosaves = async (label: string) => {
-      const idle = await longestFrame(page, async () => undefined, 3000);
-      const saving: number[] = [];
-      const tasks: number[] = [];
-      const holds: string[] = [];
-      for (let i = 0; i < 3; i++) {
+      const idle = await longestFrame(page, async () => undefined, SAVE_WINDOW_MS);
+      const saves: { frame: number; task: LongestTask }[] = [];
+      const typing: { frame: number; task: LongestTask }[] = [];
+      for (let i = 0; i < saveRuns; i++) {
         let frame = 0;
         const task = await longestTask(page, async () => {
-          frame = await profiled(page, 'one autosave', () => longestFrame(page, () => page.keyboard.press('KeyE'), 3000));
+          frame = await longestFrame(page, () => typeWithoutSave(page), 0);
         });
-        saving.push(frame);
-        tasks.push(task.ms);
-        holds.push(task.holds);
+        typing.push({ frame, task });
+        // The save those keys postponed runs now, outside any measured stretch.
+        await page.waitForTimeout(SAVE_WINDOW_MS);
+        const saveTask = await longestTask(page, async () => {
+          frame = await profiled(page, 'one autosave', () => longestFrame(page, () => page.keyboard.press('KeyE'), SAVE_WINDOW_MS));
+        });
+        saves.push({ frame, task: saveTask });
       }
-      const save = Math.max(...saving);
+      const save = Math.max(...saves.map((s) => s.frame));
+      const typed = Math.max(...typing.map((s) => s.frame));
       const list = (values: number[]) => values.map((v) => v.toFixed(1)).join(', ');
-      console.log(`\nAutosave of the ${size} note (${label}): longest frame while it saves`);
-      console.log(`  saving: ${save.toFixed(1)} ms (runs: ${list(saving)}); baseline, idle: ${idle.toFixed(1)} ms; ratio ${(save / idle).toFixed(2)}; goal <= 16 ms beyond a frame`);
-      console.log(`  longest main-thread task (CPU), keystroke and save: ${Math.max(...tasks).toFixed(1)} ms (runs: ${list(tasks)})`);
-      tasks.forEach((ms, i) => console.log(`    run ${i + 1}, ${ms.toFixed(1)} ms, by trace event (self, ms): ${holds[i]}`));
+      const frames = (runs: typeof saves) => list(runs.map((r) => r.frame));
+      const tasks = (runs: typeof saves) => list(runs.map((r) => r.task.ms));
+      const sweeps = (runs: typeof saves) => list(runs.map((r) => r.task.sweep));
+      console.log(`\nAutosave of the ${size} note (${label}): longest frame while it saves (${SAVE_WINDOW_MS / 1000} s stretches)`);
+      console.log(`  saving: ${save.toFixed(1)} ms (runs: ${frames(saves)}); baseline, idle: ${idle.toFixed(1)} ms; ratio ${(save / idle).toFixed(2)}; goal <= 16 ms beyond a frame`);
+      console.log(`  typing with no save: ${typed.toFixed(1)} ms (runs: ${frames(typing)}); ratio of saving to it ${(save / typed).toFixed(2)}`);
+      console.log(`  longest main-thread task (CPU): saving ${tasks(saves)} ms; typing with no save ${tasks(typing)} ms`);
+      console.log(`  longest heap-sweep task of the browser (CPU, 0 none): saving ${sweeps(saves)} ms; typing with no save ${sweeps(typing)} ms`);
+      saves.forEach(({ task }, i) => console.log(`    saving, run ${i + 1}, ${task.ms.toFixed(1)} ms, by trace event (self, ms): ${task.holds}`));
+      typing.forEach(({ task }, i) => console.log(`    typing, run ${i + 1}, ${task.ms.toFixed(1)} ms, by trace event (self, ms): ${task.holds}`));
       console.log(`  conversion: ${workerTrouble.length ? `on the page's thread (${workerTrouble.join('; ')})` : 'in the worker'}`);
     };
     if (want('save')) await autosaves('Rich Text');
