@@ -18,12 +18,16 @@ async function writeBack(noteId: string, content: string): Promise<void> {
   const shown = notes.activeNoteId === noteId;
   if (shown) await notes.setActiveNote(null);
   await flushAll();
-  // Commit that save on its own, so the replaced text stays in the history (best effort: if it
-  // fails, the restore still goes ahead).
-  await getGitHubAdapter()
-    ?.flush()
-    .catch((error: unknown) => console.warn('Failed to commit the edit before a restore:', error));
   try {
+    // Commit that save on its own, so the replaced text stays in the history. Without that commit
+    // the restore would overwrite an edit that exists nowhere else: it does not go ahead.
+    await getGitHubAdapter()
+      ?.flush()
+      .catch((error: unknown) => {
+        console.warn('Failed to commit the edit before a restore:', error);
+        const reason = error instanceof Error && error.message ? ` (${error.message})` : '';
+        throw new Error(`Your latest edit could not be saved to GitHub${reason}, so the version was not restored`);
+      });
     await notes.updateNote(noteId, { content });
   } finally {
     // Never open it over a note chosen meanwhile.

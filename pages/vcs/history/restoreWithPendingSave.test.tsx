@@ -48,31 +48,37 @@ function Session({ onReady }: { onReady: (changed: () => void) => void }) {
   return null;
 }
 
+/** A note with two versions on GitHub, the older one selected, and an edit waiting to be saved. */
+async function openWithWaitingEdit(): Promise<{ repo: string; first: HistoryEntry }> {
+  const repo = `restore-${++repoCount}`;
+  github.addRepo({ name: repo });
+  await github.commitFiles(repo, { 'walks.md': note('# Walks\n\nA walk by the river.') }, { message: 'First walk' });
+  await github.commitFiles(repo, { 'walks.md': note('# Walks\n\nA walk by the river.\n\nHills.') }, { message: 'Second walk' });
+  await initializeGitHubStorage(TOKEN, github.login, repo, 'main', {
+    adapter: { baseUrl: github.url, pendingStore: memoryPendingStore(), flushDelayMs: 60_000, pollIntervalMs: 3_600_000 },
+  });
+  await useNoteStore.getState().loadNotes();
+  await useNoteStore.getState().setActiveNote(NOTE);
+  await history().loadHistory(NOTE);
+  const first = history().commits[1];
+  await history().selectVersion(first, NOTE);
+
+  editor = createTestEditor();
+  let changed = () => {};
+  ({ unmount } = renderInto(<Session onReady={(fn) => (changed = fn)} />));
+  await vi.waitFor(() => expect(editor.getText()).toContain('Hills.'));
+  editor.on('update', () => changed());
+  editor.commands.focus('end');
+  typeText(editor, ' Typed here.');
+  return { repo, first };
+}
+
 describe('restoring a version over a waiting edit', () => {
   it.each<[string, (version: HistoryEntry) => Promise<boolean>]>([
     ['from the history panel (the version selected there)', () => restoreSelectedVersion(NOTE)],
     ['from the revert menu', (version) => restoreCommit(NOTE, version)],
   ])('%s: the restored text stays and shows; the edit is kept in history', async (_name, restore) => {
-    const repo = `restore-${++repoCount}`;
-    github.addRepo({ name: repo });
-    await github.commitFiles(repo, { 'walks.md': note('# Walks\n\nA walk by the river.') }, { message: 'First walk' });
-    await github.commitFiles(repo, { 'walks.md': note('# Walks\n\nA walk by the river.\n\nHills.') }, { message: 'Second walk' });
-    await initializeGitHubStorage(TOKEN, github.login, repo, 'main', {
-      adapter: { baseUrl: github.url, pendingStore: memoryPendingStore(), flushDelayMs: 60_000, pollIntervalMs: 3_600_000 },
-    });
-    await useNoteStore.getState().loadNotes();
-    await useNoteStore.getState().setActiveNote(NOTE);
-    await history().loadHistory(NOTE);
-    const first = history().commits[1];
-    await history().selectVersion(first, NOTE);
-
-    editor = createTestEditor();
-    let changed = () => {};
-    ({ unmount } = renderInto(<Session onReady={(fn) => (changed = fn)} />));
-    await vi.waitFor(() => expect(editor.getText()).toContain('Hills.'));
-    editor.on('update', () => changed());
-    editor.commands.focus('end');
-    typeText(editor, ' Typed here.');
+    const { repo, first } = await openWithWaitingEdit();
 
     // The edit's save is still waiting for its delay.
     expect(await restore(first)).toBe(true);
@@ -92,5 +98,18 @@ describe('restoring a version over a waiting edit', () => {
     expect(await adapter.getFileAtCommit(path, typed.sha)).toMatch(/Hills\. Typed here\./);
     expect((await github.listFiles(repo)).filter((f) => f.includes('conflict'))).toEqual([]);
     expect(useToastStore.getState().toasts.map((t) => `${t.type}: ${t.message}`)).toEqual(['success: Version restored']);
+  });
+
+  it('does not restore over a waiting edit that cannot be committed first; the edit stays', async () => {
+    await openWithWaitingEdit();
+    github.failNext('PUT', /\/contents\/walks\.md/, { status: 502, body: { message: 'Bad gateway' } }, 10);
+
+    expect(await restoreSelectedVersion(NOTE)).toBe(false);
+    const [toast] = useToastStore.getState().toasts;
+    expect(toast.type).toBe('error');
+    expect(toast.message).toMatch(/^Your latest edit could not be saved to GitHub.*so the version was not restored$/);
+    const path = getFileSystemProvider()!.getNoteFilePath(NOTE)!;
+    expect(await getGitHubAdapter()!.readFile(path)).toMatch(/Hills\. Typed here\./);
+    await vi.waitFor(() => expect(editor.getText()).toContain('Hills. Typed here.'));
   });
 });
