@@ -13,7 +13,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { PREVIEW_PROBE, RENDERED_PROBE, RICH_NOTE_FILE, RICH_NOTE_TEXT, RICH_PDF_NAME, RICH_PDF_PATH, onePagePdf, type Rendered } from '../browser/richNoteFixture';
-import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, waitFor, waitForApp } from './desktopHarness';
+import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, waitFor, waitForApp, clickButton } from './desktopHarness';
 import type { Driver, DriverSession } from './webDriver';
 
 let root: string;
@@ -23,24 +23,9 @@ let session: DriverSession | undefined;
 const has = (selector: string) => session!.execute<boolean>(`return !!document.querySelector(arguments[0])`, selector);
 const rendered = () => session!.execute<Rendered>(RENDERED_PROBE);
 
-/** Clicks the first button whose text starts with `text`, once the screen shows one. */
 /** Clicks the element the script marks (it returns whether it found one). */
 async function clickMarked(mark: string): Promise<void> {
   await waitFor('the element to click', () => session!.execute<boolean>(mark));
-  await session!.click('[data-test-target="1"]');
-  await session!.execute(`document.querySelector('[data-test-target="1"]')?.removeAttribute('data-test-target')`);
-}
-
-async function clickButton(text: string): Promise<void> {
-  await waitFor(`a button "${text}"`, () =>
-    session!.execute<boolean>(
-      `const b = Array.from(document.querySelectorAll('button')).find((el) => el.textContent.trim().startsWith(arguments[0]));
-       if (!b) return false;
-       b.setAttribute('data-test-target', '1');
-       return true;`,
-      text,
-    ),
-  );
   await session!.click('[data-test-target="1"]');
   await session!.execute(`document.querySelector('[data-test-target="1"]')?.removeAttribute('data-test-target')`);
 }
@@ -82,9 +67,9 @@ describe('rich content under the content policy in the desktop window', () => {
     await waitFor('the landing page', () => has('a[href="/editor"]'));
     await session.click('a[href="/editor"]');
     await waitFor('onboarding', () => session!.execute<boolean>(`return document.body.textContent.includes('Get Started')`));
-    await clickButton('Get Started');
-    await clickButton('Use a local folder instead');
-    await clickButton('Open My Notes');
+    await clickButton(session!, 'Get Started');
+    await clickButton(session!, 'Use a local folder instead');
+    await clickButton(session!, 'Open My Notes');
     await waitFor('the main screen', () => has('[data-screen="main-screen"]'), 20_000);
     await waitFor('the note in the list', () =>
       session!.execute<boolean>(`return Array.from(document.querySelectorAll('[aria-label="Notes"] button')).some((b) => b.textContent.startsWith('Rich content'))`),

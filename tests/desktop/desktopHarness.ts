@@ -60,6 +60,25 @@ export async function waitFor<T>(what: string, probe: () => Promise<T | undefine
   }
 }
 
+/**
+ * Clicks the first enabled button whose text starts with `text` (inside `scope`), once the screen
+ * shows one: screens change after animations and asynchronous steps.
+ */
+export async function clickButton(session: DriverSession, text: string, scope = 'body'): Promise<void> {
+  await waitFor(`an enabled button "${text}" in ${scope}`, () =>
+    session.execute<boolean>(
+      `const b = Array.from(document.querySelectorAll(arguments[1] + ' button')).find((el) => !el.disabled && el.textContent.trim().startsWith(arguments[0]));
+       if (!b) return false;
+       b.setAttribute('data-test-target', '1');
+       return true;`,
+      text,
+      scope,
+    ),
+  );
+  await session.click('[data-test-target="1"]');
+  await session.execute(`document.querySelector('[data-test-target="1"]')?.removeAttribute('data-test-target')`);
+}
+
 export async function waitForApp(session: DriverSession) {
   await waitFor('the start page and its bridge', () =>
     session.execute<boolean>(`return document.readyState === 'complete' && !!window.__scrivloHost`),

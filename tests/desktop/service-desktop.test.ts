@@ -14,7 +14,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startFakeGitHub, type FakeGitHub } from '../support/fakeGitHub';
 import { startWebService, type WebService } from '../support/webService';
-import { ARTIFACTS, BINARY, invoke, requireDesktop, shutDown, startProfileDriver, waitFor, waitForApp } from './desktopHarness';
+import { ARTIFACTS, BINARY, invoke, requireDesktop, shutDown, startProfileDriver, waitFor, waitForApp, clickButton } from './desktopHarness';
 import type { Driver, DriverSession } from './webDriver';
 
 // The service address the desktop pages are built with; the test's "browser" sends its
@@ -56,19 +56,6 @@ describe('the web service in the desktop window', () => {
   const openedAddresses = () => (existsSync(opened) ? readFileSync(opened, 'utf8').trim().split('\n').filter(Boolean) : []);
   const screenText = () => session.execute<string>(`return document.body.innerText`);
 
-  async function clickButton(text: string): Promise<void> {
-    const found = await session.execute<boolean>(
-      `const b = Array.from(document.querySelectorAll('button')).find((el) => el.textContent.trim().startsWith(arguments[0]));
-       if (!b) return false;
-       b.setAttribute('data-test-target', '1');
-       return true;`,
-      text,
-    );
-    if (!found) throw new Error(`No button "${text}" on the screen`);
-    await session.click('[data-test-target="1"]');
-    await session.execute(`document.querySelector('[data-test-target="1"]')?.removeAttribute('data-test-target')`);
-  }
-
   /** The system browser: goes to the address, following redirects, with the service's origin on the stand-in. */
   async function browse(address: string): Promise<Response> {
     expect(address.startsWith(`${BUILT_SERVICE}/api/auth/github?`)).toBe(true);
@@ -84,14 +71,14 @@ describe('the web service in the desktop window', () => {
     await waitFor('the storage settings', async () => (await screenText()).includes('Connect to GitHub'), 30_000);
 
     // Cancelled while the browser is out: the button comes back and the listener is gone.
-    await clickButton('Connect to GitHub');
+    await clickButton(session, 'Connect to GitHub');
     await waitFor('the waiting state', async () => (await screenText()).includes('Waiting for GitHub sign-in'));
     const abandoned = await waitFor('the browser opened', async () => openedAddresses()[0]);
-    await clickButton('Cancel');
+    await clickButton(session, 'Cancel');
     await waitFor('the button again', async () => (await screenText()).includes('Connect to GitHub'));
     await expect(browse(abandoned)).rejects.toThrow();
 
-    await clickButton('Connect to GitHub');
+    await clickButton(session, 'Connect to GitHub');
     const address = await waitFor('the browser opened again', async () => openedAddresses()[1]);
     expect(new URL(address).searchParams.get('redirect_uri')).toMatch(/^http:\/\/127\.0\.0\.1:\d+\/signed-in$/);
     mkdirSync(ARTIFACTS, { recursive: true });

@@ -13,7 +13,7 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, writeFileSync } from '
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver } from './desktopHarness';
+import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, clickButton } from './desktopHarness';
 import { isRunning, type Driver, type DriverSession } from './webDriver';
 
 const TOKEN = 'ghp_desktopKeyringCheck123';
@@ -47,19 +47,6 @@ const noteTitles = (session: DriverSession) =>
   session.execute<string[]>(
     `return Array.from(document.querySelectorAll('.notes-panel [role="listitem"] .note-entry__title-text'), (el) => el.textContent)`,
   );
-
-async function clickButton(session: DriverSession, text: string): Promise<void> {
-  const found = await session.execute<boolean>(
-    `const b = Array.from(document.querySelectorAll('button')).find((el) => el.textContent.trim().startsWith(arguments[0]));
-     if (!b) return false;
-     b.setAttribute('data-test-target', '1');
-     return true;`,
-    text,
-  );
-  if (!found) throw new Error(`No button "${text}" on the screen`);
-  await session.click('[data-test-target="1"]');
-  await session.execute(`document.querySelector('[data-test-target="1"]')?.removeAttribute('data-test-target')`);
-}
 
 /** The sidebar, with the vault switcher, starts folded: a rail in a wide window, a closed drawer in a narrow one. */
 async function showSidebar(session: DriverSession): Promise<void> {

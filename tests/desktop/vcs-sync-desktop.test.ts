@@ -12,7 +12,7 @@ import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, waitFor, waitForApp } from './desktopHarness';
+import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, waitFor, waitForApp, clickButton } from './desktopHarness';
 import type { Driver, DriverSession } from './webDriver';
 
 const GIT_ENV = {
@@ -48,21 +48,6 @@ async function typeInto(selector: string, text: string, clear = false): Promise<
   const element = Object.values(await call('/element', { using: 'css selector', value: selector }))[0];
   if (clear) await call(`/element/${element}/clear`, {});
   await call(`/element/${element}/value`, { text });
-}
-
-/** Clicks the first enabled button whose text starts with `text` (inside `scope` when given). */
-async function clickButton(text: string, scope = 'body'): Promise<void> {
-  const found = await session!.execute<boolean>(
-    `const b = Array.from(document.querySelectorAll(arguments[1] + ' button')).find((el) => !el.disabled && el.textContent.trim().startsWith(arguments[0]));
-     if (!b) return false;
-     b.setAttribute('data-test-target', '1');
-     return true;`,
-    text,
-    scope,
-  );
-  if (!found) throw new Error(`No enabled button "${text}" in ${scope}`);
-  await session!.click('[data-test-target="1"]');
-  await session!.execute(`document.querySelector('[data-test-target="1"]')?.removeAttribute('data-test-target')`);
 }
 
 /** Waits for the remote; a timeout tells what the panel showed, since a sync reports there. */
@@ -112,9 +97,9 @@ describe('git sync in the desktop window', () => {
     await waitFor('the landing page', () => has('a[href="/editor"]'));
     await session.click('a[href="/editor"]');
     await waitFor('onboarding', () => bodyHas('Get Started'));
-    await clickButton('Get Started');
-    await clickButton('Use a local folder instead');
-    await clickButton('Open My Notes');
+    await clickButton(session!, 'Get Started');
+    await clickButton(session!, 'Use a local folder instead');
+    await clickButton(session!, 'Open My Notes');
     await waitFor('the main screen', () => has('[data-screen="main-screen"]'), 20_000);
 
     await session.click('button[aria-label="New note"]');
@@ -135,7 +120,7 @@ describe('git sync in the desktop window', () => {
     expect(await session.execute(`return document.querySelector('.sync-panel__header').textContent`)).toBe('Git Sync');
     await shot('panel-changes');
 
-    await clickButton('Sync All', '.sync-panel');
+    await clickButton(session!, 'Sync All', '.sync-panel');
     const pushed = await waitForRemote('the commit in the remote', () => {
       try {
         return git(remote, 'show', 'main:desk-note.md');
@@ -161,21 +146,21 @@ describe('git sync in the desktop window', () => {
     await session!.click('.sync-indicator');
     await session!.click('.sync-indicator');
     await waitFor('the edited file in the panel', () => bodyHas('Shared.md'));
-    await clickButton('Sync All', '.sync-panel');
+    await clickButton(session!, 'Sync All', '.sync-panel');
 
     await waitFor('the conflict screen', () => has('[data-screen="conflicts"] .conflict-section'), 30_000);
     expect(await session!.execute(`return document.querySelector('.conflict-side--ours pre').textContent`)).toBe('The plan changed on the desk.');
     expect(await session!.execute(`return document.querySelector('.conflict-side--theirs pre').textContent`)).toBe('The plan changed on the laptop.');
     await shot('conflict-screen');
 
-    await clickButton('Keep Both', '[data-screen="conflicts"]');
+    await clickButton(session!, 'Keep Both', '[data-screen="conflicts"]');
     await waitFor('the section resolved', () => bodyHas('Resolved: Keep both'));
     await shot('conflict-resolved');
-    await clickButton('Apply All & Commit', '[data-screen="conflicts"]');
+    await clickButton(session!, 'Apply All & Commit', '[data-screen="conflicts"]');
     await waitFor('the conflict screen to close', async () => !(await has('[data-screen="conflicts"]')), 20_000);
     await waitFor('the success toast', () => bodyHas('All conflicts resolved'));
 
-    await clickButton('Push', '.sync-panel');
+    await clickButton(session!, 'Push', '.sync-panel');
     const resolved = '# Shared\n\nThe plan changed on the desk.\nThe plan changed on the laptop.\n\nMore text.\n';
     await waitForRemote('the resolution in the remote', () => git(remote, 'show', 'main:Shared.md') === resolved && resolved);
     expect(git(remote, 'log', '-1', '--format=%P', 'main').trim().split(' ')).toHaveLength(2);

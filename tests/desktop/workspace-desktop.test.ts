@@ -12,7 +12,7 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFil
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, waitFor, waitForApp } from './desktopHarness';
+import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, waitFor, waitForApp, clickButton } from './desktopHarness';
 import type { Driver, DriverSession } from './webDriver';
 
 let root: string;
@@ -36,21 +36,6 @@ async function typeInto(selector: string, text: string, clear = false): Promise<
 }
 
 const has = (selector: string) => session!.execute<boolean>(`return !!document.querySelector(arguments[0])`, selector);
-
-async function clickButton(text: string): Promise<void> {
-  // Screens change after animations and async steps: wait for the button to appear.
-  await waitFor(`the button "${text}"`, () =>
-    session!.execute<boolean>(
-      `const b = Array.from(document.querySelectorAll('button')).find((el) => el.textContent.trim().startsWith(arguments[0]) && !el.disabled);
-       if (!b) return false;
-       b.setAttribute('data-test-target', '1');
-       return true;`,
-      text,
-    ),
-  );
-  await session!.click('[data-test-target="1"]');
-  await session!.execute(`document.querySelector('[data-test-target="1"]')?.removeAttribute('data-test-target')`);
-}
 
 async function shot(name: string): Promise<void> {
   mkdirSync(ARTIFACTS, { recursive: true });
@@ -83,9 +68,9 @@ describe('the main screen in the desktop window', () => {
     await waitFor('onboarding', () => session!.execute<boolean>(`return document.body.textContent.includes('Get Started')`));
     // The file waits for the main screen: onboarding shows no viewer.
     expect(await has('.attachment-viewer')).toBe(false);
-    await clickButton('Get Started');
-    await clickButton('Use a local folder instead');
-    await clickButton('Open My Notes');
+    await clickButton(session!, 'Get Started');
+    await clickButton(session!, 'Use a local folder instead');
+    await clickButton(session!, 'Open My Notes');
     await waitFor('the main screen', () => has('[data-screen="main-screen"]'), 20_000);
 
     await waitFor('the handed-over file in the viewer', () => has('.attachment-viewer .attachment-viewer__markdown strong'));
