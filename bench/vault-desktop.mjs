@@ -5,6 +5,7 @@
 //   path: default build/host/gtk/scrivlo (build it with fs.readTextFiles for the batched figures)
 //   --runs: open the vault N times (a machine shared with other work gives scattered figures)
 //   --open-only: no raw reads through the bridge first (they take minutes at 100,000 notes)
+//   --vault DIR: generate the vault into DIR once and reuse it in later runs (kept afterwards)
 //   --phases: also time each step of the opening alone, with CPU time of the web process
 //
 // The bench code (bench/vaultDesktopPage.ts) is bundled and injected through a WebKitWebDriver
@@ -23,7 +24,7 @@ const option = (name) => {
   const at = args.indexOf(`--${name}`);
   return at >= 0 ? args[at + 1] : undefined;
 };
-const binary = resolve(args.find((a, i) => !a.startsWith('--') && !(args[i - 1]?.startsWith('--') && ['--notes', '--runs'].includes(args[i - 1]))) ?? 'build/host/gtk/scrivlo');
+const binary = resolve(args.find((a, i) => !a.startsWith('--') && !['--notes', '--runs', '--vault'].includes(args[i - 1])) ?? 'build/host/gtk/scrivlo');
 const notes = Number(option('notes') ?? 10_000);
 const runs = Number(option('runs') ?? 1);
 const IN_FLIGHT = 24;
@@ -138,9 +139,16 @@ async function pageBundle() {
   return chunks.find((chunk) => chunk.type === 'chunk').code;
 }
 
-const vaultDir = join(root, 'vault');
-const { module: generator } = await runnerImport(resolve('bench/vaultGenerator.ts'), { configFile: false, logLevel: 'error' });
-const vault = generator.generateVault(vaultDir, { notes });
+// --vault DIR keeps the generated vault there (with DIR.json beside it) for later runs.
+const keptVault = option('vault') ? resolve(option('vault')) : null;
+const vaultDir = keptVault ?? join(root, 'vault');
+const keptInfo = keptVault ? `${keptVault}.json` : null;
+let vault = keptInfo && existsSync(keptInfo) ? JSON.parse(readFileSync(keptInfo, 'utf8')) : null;
+if (!vault || vault.notes !== notes) {
+  const { module: generator } = await runnerImport(resolve('bench/vaultGenerator.ts'), { configFile: false, logLevel: 'error' });
+  vault = generator.generateVault(vaultDir, { notes });
+  if (keptInfo) writeFileSync(keptInfo, JSON.stringify(vault));
+}
 const code = await pageBundle();
 const paths = [];
 const walk = (dir) => {
@@ -216,7 +224,9 @@ try {
         console.log('  raw: fs.readTextFiles is not offered by this host');
         break;
       }
-      console.log(`  raw: fs.readTextFiles, ${size} paths a call, 4 calls in flight    ${ms(batched.result)} (CPU ${batched.cpu})`);
+      const { wall, parse, decode, mb } = batched.result;
+      console.log(`  raw: fs.readTextFiles, ${size} paths a call, 4 calls in flight    ${ms(wall)} (CPU ${batched.cpu})`);
+      console.log(`       timed apart on the page: JSON.parse of the same ${mb.toFixed(1)} MB of replies ${ms(parse)}; the same texts decoded from UTF-8 bytes ${ms(decode)}`);
     }
   }
   const opens = [];

@@ -2,7 +2,7 @@
 # Opening a large vault in the real desktop host: raw bridge reads, the provider's opening and
 # searches, with CPU time of the host and its web process.
 #
-#   bench/vault-desktop.sh [path/to/scrivlo] [--notes N] [--runs N] [--phases] [--open-only]
+#   bench/vault-desktop.sh [path/to/scrivlo] [--notes N] [--runs N] [--phases] [--open-only] [--vault DIR]
 #   (default build/host/gtk/scrivlo; options in bench/vault-desktop.mjs)
 #
 # Runs itself inside scripts/desktop-session.sh (virtual display, session bus, keyring).

@@ -15,18 +15,37 @@ async function readEach(paths: string[], inFlight: number): Promise<number> {
   return performance.now() - started;
 }
 
-/** `fs.readTextFiles` in batches of `size`, `inFlight` batches at once; wall ms, or null without the method. */
-async function readBatched(paths: string[], size: number, inFlight: number): Promise<number | null> {
+/**
+ * `fs.readTextFiles` in batches of `size`, `inFlight` batches at once, or null without the
+ * method. Beside the wall time, what the page itself spends on the replies, measured afterwards
+ * on the same texts: parsing them as the bridge's JSON text, and decoding them from UTF-8 bytes.
+ */
+async function readBatched(paths: string[], size: number, inFlight: number) {
   const batches: string[][] = [];
   for (let i = 0; i < paths.length; i += size) batches.push(paths.slice(i, i + size));
+  const replies: unknown[] = [];
   const started = performance.now();
   try {
-    await mapLimit(batches, inFlight, (batch) => hostInvoke('fs.readTextFiles', { paths: batch }));
+    await mapLimit(batches, inFlight, async (batch) => {
+      replies.push(await hostInvoke('fs.readTextFiles', { paths: batch }));
+    });
   } catch (error) {
     if (/Unknown method|not permitted/.test(String((error as Error).message))) return null;
     throw error;
   }
-  return performance.now() - started;
+  const wall = performance.now() - started;
+  // The reply envelope as the host writes it: non-ASCII escaped.
+  const texts = replies.map((ok) => JSON.stringify({ id: 1, ok }).replace(/[\u0080-\uffff]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`));
+  let t = performance.now();
+  for (const text of texts) JSON.parse(text);
+  const parse = performance.now() - t;
+  const encoder = new TextEncoder();
+  const bytes = replies.map((ok) => (ok as { text?: string }[]).map((file) => encoder.encode(file.text ?? '')));
+  const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+  t = performance.now();
+  for (const batch of bytes) for (const file of batch) decoder.decode(file);
+  const decode = performance.now() - t;
+  return { wall, parse, decode, mb: texts.reduce((sum, text) => sum + text.length, 0) / 1048576 };
 }
 
 let provider: FileSystemProvider | null = null;

@@ -176,26 +176,34 @@ export class CacheProvider {
     const slots = this.slotsFor(entries);
     const q = query.toLowerCase();
     const found = this.index.find(q, entries.length);
-    const results: SearchResult[] = [];
-    // Entries the index rules out are never read: in a large vault, that alone would cost most of a search.
+    const excerpts = new Excerpts(q);
+    // Sized once: a list grown a push at a time is copied to fresh memory again and again, which
+    // with tens of thousands of results cost more than the rest of the search.
+    let most = 0;
+    for (let i = 0; i < entries.length; i++) {
+      const slot = slots[i];
+      if (!found || slot < 0 || (found.exact ? found.marks[slot] !== 0 : found.marks[slot] === found.need)) most++;
+    }
+    const results = new Array<SearchResult>(most);
+    let count = 0;
+    // Entries the index rules out are never read, and those it vouches for only when their
+    // result is: in a large vault, reading each would cost most of a search.
     for (let i = 0; i < entries.length; i++) {
       const slot = slots[i];
       if (found && slot >= 0) {
         const mark = found.marks[slot];
         if (mark === 0) continue;
         if (found.exact) {
-          const entry = entries[i];
-          if (mark & IN_TEXT) results.push(new TextMatch(entry.note, entry, q));
-          else results.push({ note: entry.note, snippet: null });
+          results[count++] = mark & IN_TEXT ? new TextMatch(entries[i], excerpts) : labelMatch(entries[i]);
           continue;
         }
         if (mark !== found.need) continue;
       }
       const entry = entries[i];
-      const at = entry.text.indexOf(q);
-      if (at !== -1) results.push(new TextMatch(entry.note, entry, q, at));
-      else if (labelsHold(entry, q)) results.push({ note: entry.note, snippet: null });
+      if (entry.text.includes(q)) results[count++] = new TextMatch(entry, excerpts);
+      else if (labelsHold(entry, q)) results[count++] = labelMatch(entry);
     }
+    results.length = count;
     return results;
   }
 
@@ -345,35 +353,49 @@ export class CacheProvider {
   }
 }
 
+/** What the results of one search share: the query, and the excerpts cut so far. */
+class Excerpts {
+  private cut: Map<SearchEntry, string> | null = null;
+
+  constructor(readonly query: string) {}
+
+  of(entry: SearchEntry): string {
+    this.cut ??= new Map();
+    let excerpt = this.cut.get(entry);
+    if (excerpt === undefined) {
+      excerpt = excerptAround(entry.record.plaintext, entry.text.indexOf(this.query), this.query.length);
+      this.cut.set(entry, excerpt);
+    }
+    return excerpt;
+  }
+}
+
 /**
  * A result found in a note's text. Its excerpt is cut when first read: a search may find
- * thousands of notes while a screen shows a few of them.
+ * tens of thousands of notes while a screen shows a few of them, so a result holds no more
+ * than its entry and what its search shares.
  */
 class TextMatch implements SearchResult {
   #entry: SearchEntry;
-  #query: string;
-  #at: number;
-  #cut: string | null = null;
+  #excerpts: Excerpts;
 
-  constructor(
-    readonly note: NoteMeta,
-    entry: SearchEntry,
-    query: string,
-    at = -1,
-  ) {
+  constructor(entry: SearchEntry, excerpts: Excerpts) {
     this.#entry = entry;
-    this.#query = query;
-    this.#at = at;
+    this.#excerpts = excerpts;
   }
 
-  // On the prototype: defining it on each of thousands of results cost more than the search.
-  get snippet(): string {
-    if (this.#cut === null) {
-      if (this.#at < 0) this.#at = this.#entry.text.indexOf(this.#query);
-      this.#cut = excerptAround(this.#entry.record.plaintext, this.#at, this.#query.length);
-    }
-    return this.#cut;
+  // Getters on the prototype: a field set on each of tens of thousands of results costs more than the rest of the search.
+  get note(): NoteMeta {
+    return this.#entry.note;
   }
+
+  get snippet(): string {
+    return this.#excerpts.of(this.#entry);
+  }
+}
+
+function labelMatch(entry: SearchEntry): SearchResult {
+  return { note: entry.note, snippet: null };
 }
 
 function labelsHold(entry: SearchEntry, q: string): boolean {
