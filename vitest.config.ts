@@ -23,6 +23,8 @@ export default defineConfig({
           include: ['tests/browser/**/*.test.ts', 'tests/desktop/**/*.test.ts'],
           testTimeout: 120_000,
           hookTimeout: 180_000,
+          // A page on a loaded machine can take seconds to show what the default second expects.
+          expect: { poll: { timeout: 10_000 } },
           fileParallelism: false,
         },
       },
