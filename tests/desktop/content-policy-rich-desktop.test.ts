@@ -13,7 +13,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { PREVIEW_PROBE, RENDERED_PROBE, RICH_NOTE_FILE, RICH_NOTE_TEXT, RICH_PDF_NAME, RICH_PDF_PATH, onePagePdf, type Rendered } from '../browser/richNoteFixture';
-import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, waitFor, waitForApp, clickButton } from './desktopHarness';
+import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, waitFor, waitForApp, clickButton, clickMarked } from './desktopHarness';
 import type { Driver, DriverSession } from './webDriver';
 
 let root: string;
@@ -22,13 +22,6 @@ let session: DriverSession | undefined;
 
 const has = (selector: string) => session!.execute<boolean>(`return !!document.querySelector(arguments[0])`, selector);
 const rendered = () => session!.execute<Rendered>(RENDERED_PROBE);
-
-/** Clicks the element the script marks (it returns whether it found one). */
-async function clickMarked(mark: string): Promise<void> {
-  await waitFor('the element to click', () => session!.execute<boolean>(mark));
-  await session!.click('[data-test-target="1"]');
-  await session!.execute(`document.querySelector('[data-test-target="1"]')?.removeAttribute('data-test-target')`);
-}
 
 async function shot(name: string): Promise<void> {
   mkdirSync(ARTIFACTS, { recursive: true });
@@ -78,6 +71,8 @@ describe('rich content under the content policy in the desktop window', () => {
 
   it('renders the diagram and the maths of a note', async () => {
     await clickMarked(
+      session!,
+      'the note in the list',
       `const b = Array.from(document.querySelectorAll('[aria-label="Notes"] button')).find((el) => el.textContent.startsWith('Rich content'));
        b?.setAttribute('data-test-target', '1');
        return !!b;`,
@@ -103,6 +98,8 @@ describe('rich content under the content policy in the desktop window', () => {
     await session!.click('.viewer__btn[aria-label="Close"]');
     await waitFor('the viewer to close', async () => !(await has('.viewer__page')));
     await clickMarked(
+      session!,
+      'the Preview tab',
       `const t = Array.from(document.querySelectorAll('[role="tab"]')).find((el) => el.textContent.trim() === 'Preview');
        t?.setAttribute('data-test-target', '1');
        return !!t;`,

@@ -61,22 +61,26 @@ export async function waitFor<T>(what: string, probe: () => Promise<T | undefine
 }
 
 /**
- * Clicks the first enabled button whose text starts with `text` (inside `scope`), once the screen
- * shows one: screens change after animations and asynchronous steps.
+ * Clicks the element that `mark` marks with data-test-target="1" (the script returns whether it
+ * found one), once the screen shows it: screens change after animations and asynchronous steps.
  */
-export async function clickButton(session: DriverSession, text: string, scope = 'body'): Promise<void> {
-  await waitFor(`an enabled button "${text}" in ${scope}`, () =>
-    session.execute<boolean>(
-      `const b = Array.from(document.querySelectorAll(arguments[1] + ' button')).find((el) => !el.disabled && el.textContent.trim().startsWith(arguments[0]));
-       if (!b) return false;
-       b.setAttribute('data-test-target', '1');
-       return true;`,
-      text,
-      scope,
-    ),
-  );
+export async function clickMarked(session: DriverSession, what: string, mark: string, ...args: unknown[]): Promise<void> {
+  await waitFor(what, () => session.execute<boolean>(mark, ...args));
   await session.click('[data-test-target="1"]');
   await session.execute(`document.querySelector('[data-test-target="1"]')?.removeAttribute('data-test-target')`);
+}
+
+/** Clicks the first enabled button whose text starts with `text` (inside `scope`). */
+export function clickButton(session: DriverSession, text: string, scope = 'body'): Promise<void> {
+  return clickMarked(
+    session,
+    `an enabled button "${text}" in ${scope}`,
+    `const b = Array.from(document.querySelectorAll(arguments[1] + ' button')).find((el) => !el.disabled && el.textContent.trim().startsWith(arguments[0]));
+     b?.setAttribute('data-test-target', '1');
+     return !!b;`,
+    text,
+    scope,
+  );
 }
 
 export async function waitForApp(session: DriverSession) {

@@ -13,7 +13,7 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, writeFileSync } from '
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, clickButton } from './desktopHarness';
+import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, clickButton, clickMarked } from './desktopHarness';
 import { isRunning, type Driver, type DriverSession } from './webDriver';
 
 const TOKEN = 'ghp_desktopKeyringCheck123';
@@ -56,15 +56,13 @@ async function showSidebar(session: DriverSession): Promise<void> {
        return !!nav && nav.getClientRects().length > 0 && !nav.closest('[inert]')`,
     );
   if (await shown()) return;
-  const found = await session.execute<boolean>(
+  await clickMarked(
+    session,
+    'a "Folders" button to show the sidebar',
     `const b = Array.from(document.querySelectorAll('button')).find((el) => el.getAttribute('aria-label') === 'Folders' || el.textContent.trim() === 'Folders');
-     if (!b) return false;
-     b.setAttribute('data-test-target', '1');
-     return true;`,
+     b?.setAttribute('data-test-target', '1');
+     return !!b;`,
   );
-  if (!found) throw new Error('No "Folders" button to show the sidebar');
-  await session.click('[data-test-target="1"]');
-  await session.execute(`document.querySelector('[data-test-target="1"]')?.removeAttribute('data-test-target')`);
   await waitFor('the sidebar', shown);
 }
 
