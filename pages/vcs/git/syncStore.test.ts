@@ -151,6 +151,18 @@ describe('syncNow on a local folder', () => {
     expect(remoteLog(fixture)).toEqual(['Update 1 file', 'Initial']);
   });
 
+  it('does not run a sync pressed during a pull that stops in a merge: the conflict stays to resolve', async () => {
+    fixture = gitFixture();
+    fixture.pushFromOther({ 'note.md': 'theirs\n' });
+    write(fixture.vault, 'note.md', 'mine\n');
+    git(fixture.vault, 'commit', '-qam', 'mine');
+    const store = createSyncStore(testSyncEnvironment());
+    const outcomes = await Promise.all([store.getState().pullOnly(fixture.vault), store.getState().syncNow(fixture.vault)]);
+    expect(outcomes).toEqual(['conflict', 'skipped']);
+    expect(git(fixture.vault, 'diff', '--name-only', '--diff-filter=U').trim()).toBe('note.md');
+    expect(store.getState().status).toBe('conflict');
+  });
+
   it('refuses to commit a file that still holds conflict markers', async () => {
     fixture = gitFixture();
     write(fixture.vault, 'note.md', 'a\n<<<<<<< HEAD\nmine\n=======\ntheirs\n>>>>>>> b\n');

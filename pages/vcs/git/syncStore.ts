@@ -117,12 +117,13 @@ export function createSyncStore(env: SyncEnvironment) {
     /**
      * Runs one operation at a time; a failure keeps its message (and, for a sync, the status).
      * The same operation asked for while it runs is skipped; another one waits its turn, so a press
-     * that lands during an automatic pull is not lost.
+     * that lands during an automatic pull is not lost. If the one it waited for stopped in a merge,
+     * it does not run: staging then would mark the conflicted files as resolved, markers and all.
      */
     const guarded = async (operation: Operation, fallback: string, work: () => Promise<SyncOutcome>): Promise<SyncOutcome> => {
       while (running) {
         if (running.operation === operation) return 'skipped';
-        await running.finished;
+        if ((await running.finished) === 'conflict') return 'skipped';
       }
       const kind = operation === 'sync' ? 'sync' : 'other';
       set(kind === 'sync' ? { isSyncing: true, status: 'syncing' } : { isSyncing: true });
