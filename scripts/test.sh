@@ -20,7 +20,7 @@ suite "Type check" node node_modules/typescript/bin/tsc -p tsconfig.json --noEmi
 suite "Host unit tests" ctest --test-dir build/host --output-on-failure
 suite "Page unit tests" vitest --project unit
 suite "Browser tests" vitest --project browser tests/browser
-suite "Desktop window tests" scripts/desktop-session.sh node node_modules/vitest/vitest.mjs run --project browser tests/desktop
+suite "Desktop window tests" scripts/desktop-session.sh node tests/desktop/run.mjs
 suite "Linux package" tests/package/install-deb.sh
 
 echo

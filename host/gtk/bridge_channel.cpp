@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "app_origin.h"
 #include "bridge_script.h"
@@ -23,6 +24,9 @@ bool same_token(std::string_view expected, std::string_view given) {
 }
 
 // Answers one request later, from the main loop, after the dispatcher is done with it.
+// Worker threads hold copies of the answering function and may drop the last of them, so the
+// WebKit objects are let go on the main loop as soon as the answer is given: the JavaScript
+// context may be the last reference to its engine, which must not be torn down on another thread.
 struct pending_reply {
   WebKitScriptMessageReply* reply;
   g_ref<JSCContext> context;
@@ -31,12 +35,19 @@ struct pending_reply {
       : reply(webkit_script_message_reply_ref(r)), context(g_ref<JSCContext>::retain(c)) {}
   pending_reply(const pending_reply&) = delete;
   pending_reply& operator=(const pending_reply&) = delete;
-  ~pending_reply() { webkit_script_message_reply_unref(reply); }
+  ~pending_reply() {
+    if (reply) webkit_script_message_reply_unref(reply);
+  }
 
   void answer(const std::string& reply_json) {
-    // JSON escapes control characters, so the text holds no NUL byte.
-    auto value = g_ref<JSCValue>::adopt(jsc_value_new_string(context.get(), reply_json.c_str()));
-    webkit_script_message_reply_return_value(reply, value.get());
+    if (!reply) return;
+    {
+      // JSON escapes control characters, so the text holds no NUL byte.
+      auto value = g_ref<JSCValue>::adopt(jsc_value_new_string(context.get(), reply_json.c_str()));
+      webkit_script_message_reply_return_value(reply, value.get());
+    }
+    webkit_script_message_reply_unref(std::exchange(reply, nullptr));
+    context.reset();
   }
 };
 

@@ -211,6 +211,8 @@ class desktop_app final : public core::platform {
 
   static gboolean on_stop_signal(gpointer data) {
     auto* self = static_cast<desktop_app*>(data);
+    // A window that vanished from a script's or a test's view then has a recorded reason.
+    std::fprintf(stderr, "scrivlo: asked to stop by a signal; closing the window\n");
     if (self->m_window)
       self->m_window->request_close();
     else

@@ -6,12 +6,14 @@
 #include "command_line.h"
 #include "core/app_info.h"
 #include "core/bundle.h"
+#include "core/crash_report.h"
 #include "core/http_server.h"
 #include "desktop_app.h"
 
 int main(int argc, char** argv) {
   using scrivlo::gtk::command_line;
   namespace app_info = scrivlo::core::app_info;
+  scrivlo::core::install_crash_report();
 
   const std::vector<std::string> args(argv + 1, argv + argc);
   const auto parsed = scrivlo::gtk::parse_command_line(args);

@@ -22,7 +22,11 @@ const SECRET_NAME = 'scrivlo-github.token';
 async function waitFor<T>(what: string, probe: () => Promise<T | undefined | null | false>, timeoutMs = 20_000): Promise<T> {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
-    const value = await probe().catch(() => undefined);
+    // A probe may fail while the screen changes; a lost window never comes back.
+    const value = await probe().catch((error: Error) => {
+      if (error.message.includes('invalid session id')) throw error;
+      return undefined;
+    });
     if (value) return value;
     if (Date.now() > deadline) throw new Error(`Timed out waiting for ${what}`);
     await new Promise((r) => setTimeout(r, 150));

@@ -50,6 +50,14 @@ function childPids(parent: number): number[] {
   return children;
 }
 
+function processName(pid: number): string {
+  try {
+    return `${readFileSync(`/proc/${pid}/comm`, 'utf8').trim()} ${pid}`;
+  } catch {
+    return `${pid} (ended)`;
+  }
+}
+
 export function isRunning(pid: number): boolean {
   try {
     const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
@@ -109,21 +117,36 @@ export async function startDriver(env: NodeJS.ProcessEnv): Promise<Driver> {
       const id = created.sessionId;
       const pid = childPids(driverPid).find((candidate) => !before.has(candidate));
       let closed = false;
+      // A lost session says little by itself: whether the app is still there tells a crash or an
+      // exit of the app from a page the driver lost while the app lived on.
+      const command = async <T>(method: string, path: string, body?: unknown): Promise<T> => {
+        try {
+          return await request<T>(method, path, body);
+        } catch (error) {
+          if (pid && error instanceof Error && error.message.includes('invalid session id')) {
+            const children = childPids(pid).map(processName);
+            error.message += isRunning(pid)
+              ? ` [the app (process ${pid}) is still running; its child processes: ${children.join(', ') || 'none'}]`
+              : ` [the app (process ${pid}) has ended]`;
+          }
+          throw error;
+        }
+      };
       return {
         id,
         async execute<T>(script: string, ...scriptArgs: unknown[]) {
-          return request<T>('POST', `/session/${id}/execute/sync`, { script, args: scriptArgs });
+          return command<T>('POST', `/session/${id}/execute/sync`, { script, args: scriptArgs });
         },
         async click(selector: string) {
-          const element = await request<Record<string, string>>('POST', `/session/${id}/element`, {
+          const element = await command<Record<string, string>>('POST', `/session/${id}/element`, {
             using: 'css selector',
             value: selector,
           });
           const elementId = Object.values(element)[0];
-          await request('POST', `/session/${id}/element/${elementId}/click`, {});
+          await command('POST', `/session/${id}/element/${elementId}/click`, {});
         },
         async screenshot() {
-          return Buffer.from(await request<string>('GET', `/session/${id}/screenshot`), 'base64');
+          return Buffer.from(await command<string>('GET', `/session/${id}/screenshot`), 'base64');
         },
         appPid: () => pid,
         async close() {
