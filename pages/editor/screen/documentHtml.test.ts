@@ -1,54 +1,12 @@
 import type { Editor } from '@tiptap/core';
 import { DOMSerializer } from '@tiptap/pm/model';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { markdownToHtml } from '../../markdown/markdownToHtml';
 import { createTestEditor, destroyTestEditor, typeText } from '../schema/testing/testEditor';
 import { createDocumentHtml } from './documentHtml';
+import { EVERY_BLOCK_NOTE } from './testing/richDocuments';
 
-// Blocks of every kind whose HTML carries attributes, marks or nested content.
-const NOTE = `# Title
-
-A paragraph with **bold**, *italic*, ~~struck~~, \`code\`, a [link](https://example.com "T"), [[Other note|shown]] and $x^2$.
-
-- [ ] open task
-- [x] done task
-  - nested
-
-3. third
-   - nested bullet
-
-> [!TIP]
-> A callout with *text*.
-
-<details data-toggle-block open>
-<summary>Details</summary>
-
-Hidden body.
-
-</details>
-
-| Name | Value |
-| --- | :---: |
-| a | **1** |
-
-$$
-\\sum_i i
-$$
-
-\`\`\`mermaid
-graph TD; A-->B
-\`\`\`
-
-\`\`\`ts
-const a = 1 < 2 && "q";
-\`\`\`
-
-![pic](<attachments/my pic.png>)
-
-<!-- divider:dashed -->
----
-
-Last paragraph.`;
+const NOTE = EVERY_BLOCK_NOTE;
 
 let editor: Editor | undefined;
 
@@ -88,14 +46,25 @@ describe('createDocumentHtml', () => {
     editor = createTestEditor(markdownToHtml(NOTE));
     const html = createDocumentHtml();
     html(editor);
-    const serialize = vi.spyOn(DOMSerializer.prototype, 'serializeFragment');
-    editor.commands.setTextSelection(editor.state.doc.content.size - 2);
-    typeText(editor, 'x');
-    const after = html(editor);
-    const blocks = editor.state.doc.content.content;
-    const serialized = serialize.mock.calls.map(([fragment]) => fragment.firstChild).filter((node) => node && blocks.includes(node));
-    expect(serialized).toEqual([editor.state.doc.lastChild]);
-    expect(after).toBe(editor.getHTML());
-    serialize.mockRestore();
+    // Both ways of writing a block (as a string, or through the DOM) render it through these.
+    const nodes = DOMSerializer.fromSchema(editor.schema).nodes;
+    const rendered: unknown[] = [];
+    const originals = { ...nodes };
+    for (const [name, toDOM] of Object.entries(originals)) {
+      nodes[name] = (node) => {
+        rendered.push(node);
+        return toDOM(node);
+      };
+    }
+    try {
+      editor.commands.setTextSelection(editor.state.doc.content.size - 2);
+      typeText(editor, 'x');
+      const after = html(editor);
+      const blocks = editor.state.doc.content.content;
+      expect(rendered.filter((node) => blocks.includes(node as never))).toEqual([editor.state.doc.lastChild]);
+      expect(after).toBe(editor.getHTML());
+    } finally {
+      Object.assign(nodes, originals);
+    }
   });
 });
