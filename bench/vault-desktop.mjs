@@ -14,6 +14,7 @@
 // (bench/vault-desktop-host.cpp, ninja -C build/host scrivlo_vault_host_bench).
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { request } from 'node:http';
 import { createServer } from 'node:net';
 import { loadavg, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -175,16 +176,28 @@ const goalMs = (GOAL_MS_PER_10K * notes) / 10_000;
 const port = await freePort();
 const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: 'ignore' });
 const base = `http://127.0.0.1:${port}`;
-const call = async (method, path, body) => {
-  const response = await fetch(base + path, {
-    method,
-    headers: { 'content-type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
+// Plain HTTP rather than fetch: fetch gives up on an answer that takes over 5 minutes, as the
+// steps of --phases do at 100,000 notes.
+const call = (method, path, body) =>
+  new Promise((resolve, reject) => {
+    const sent = request(base + path, { method, headers: { 'content-type': 'application/json' } }, (response) => {
+      let text = '';
+      response.setEncoding('utf8');
+      response.on('data', (chunk) => (text += chunk));
+      response.on('error', reject);
+      response.on('end', () => {
+        try {
+          const reply = JSON.parse(text);
+          if (response.statusCode >= 400) reject(new Error(`${method} ${path}: ${reply.value?.message}`));
+          else resolve(reply.value);
+        } catch (error) {
+          reject(error);
+        }
+      });
+    });
+    sent.on('error', reject);
+    sent.end(body === undefined ? undefined : JSON.stringify(body));
   });
-  const reply = await response.json();
-  if (!response.ok) throw new Error(`${method} ${path}: ${reply.value?.message}`);
-  return reply.value;
-};
 try {
   for (let i = 0; ; i++) {
     try {

@@ -1,5 +1,5 @@
 // Runs the vault storage benchmark (TypeScript) under Node.
-// Usage: node --expose-gc bench/vault-run.mjs [--notes 10000] [--only node|browser] [--dir <folder>]
+// Usage: node --expose-gc bench/vault-run.mjs [--notes 10000] [--only node|browser] [--dir <folder>] [--vault <folder>]
 // The Node part needs a window for the desktop bridge stand-in and an IndexedDB (fake-indexeddb,
 // in memory) for the search cache; the browser part drives real Chromium.
 import 'fake-indexeddb/auto';

@@ -5,6 +5,7 @@
 //   node --expose-gc bench/vault-run.mjs --only node     # desktop adapter over the Node host
 //   node --expose-gc bench/vault-run.mjs --only browser  # Chromium, OPFS + real IndexedDB
 //   options: --notes <n> (default 10000), --dir <folder> (default: a temporary folder),
+//            --vault <folder> (generate once, reuse in later runs),
 //            --profile <file.cpuprofile> (Node: a CPU profile of the open alone),
 //            --phases (Node: each CPU-bound step of the opening timed alone)
 //
@@ -12,7 +13,7 @@
 // in the desktop host), the cache on fake-indexeddb (a JavaScript IndexedDB: its rebuild figure
 // is not the browser's). Chromium: the browser adapter on the origin-private file system and
 // the real IndexedDB, the closest stand-in for the desktop host's web view available here.
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { Session } from 'node:inspector/promises';
 import { tmpdir } from 'node:os';
@@ -347,12 +348,22 @@ export async function main(args: string[]): Promise<void> {
   };
   const notes = Number(option('notes') ?? 10_000);
   const only = option('only');
-  const ownDir = !option('dir');
-  const dir = option('dir') ?? mkdtempSync(join(tmpdir(), 'scrivlo-bench-vault-'));
+  // --vault DIR keeps the generated vault (with DIR.json beside it) for later runs, as the desktop
+  // benchmark does; --dir DIR generates into DIR every time.
+  const kept = option('vault');
+  const ownDir = !option('dir') && !kept;
+  const dir = kept ?? option('dir') ?? mkdtempSync(join(tmpdir(), 'scrivlo-bench-vault-'));
   try {
     const t = performance.now();
-    const vault = generateVault(dir, { notes });
-    console.log(`Generated ${vault.notes} notes in ${vault.folders} folders, ${mb(vault.bytes)}, in ${ms(performance.now() - t)} (${dir})`);
+    const info = kept ? `${kept}.json` : null;
+    let vault: GeneratedVault | null = info && existsSync(info) ? JSON.parse(readFileSync(info, 'utf8')) : null;
+    if (!vault || vault.notes !== notes) {
+      vault = generateVault(dir, { notes });
+      if (info) writeFileSync(info, JSON.stringify(vault));
+      console.log(`Generated ${vault.notes} notes in ${vault.folders} folders, ${mb(vault.bytes)}, in ${ms(performance.now() - t)} (${dir})`);
+    } else {
+      console.log(`Kept vault: ${vault.notes} notes in ${vault.folders} folders, ${mb(vault.bytes)} (${dir})`);
+    }
     if (only !== 'browser') await benchNode(dir, vault, option('profile'), args.includes('--phases'));
     if (only !== 'node') await benchBrowser(dir, vault);
   } finally {

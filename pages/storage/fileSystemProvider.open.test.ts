@@ -200,6 +200,43 @@ describe('opening a vault through an adapter that reads many files per call', ()
     expect(provider.getNotes().map((n) => provider.getNoteFilePath(n.id))).toEqual(one.getNotes().map((n) => one.getNoteFilePath(n.id)));
   });
 
+  it('treats every kind of file as file-by-file reading does', async () => {
+    const bytes = new TextEncoder();
+    const mixed = {
+      [`${ROOT}/good.md`]: noteFile('good', '# Good\n\nBody'),
+      [`${ROOT}/plain.md`]: '# Plain\n\nNo front matter',
+      [`${ROOT}/broken.md`]: '---\ntags: [unclosed\n---\n# Broken\n',
+      [`${ROOT}/replacement.md`]: noteFile('replacement', '# Sign \uFFFD kept'),
+      [`${ROOT}/latin1.md`]: Uint8Array.from([...bytes.encode(noteFile('latin1', '# Caf')), 0xe9, 0x0a]),
+      [`${ROOT}/image.md`]: Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0, 0, 0x0d, 0x0a]),
+    };
+    const open = async (fs: MemoryFsAdapter) => {
+      fs.seed(mixed);
+      const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+      const provider = new FileSystemProvider(fs);
+      await provider.initialize(ROOT);
+      const warnings = warn.mock.calls.map(([message, error]) => `${message} ${(error as Error | undefined)?.message ?? ''}`).sort();
+      warn.mockRestore();
+      const plain = await fs.stat(`${ROOT}/plain.md`);
+      const plainNote = provider.getNotes().find((n) => provider.getNoteFilePath(n.id) === 'plain.md');
+      expect([plainNote?.createdAt, plainNote?.updatedAt]).toEqual([plain.createdAt.toISOString(), plain.modifiedAt.toISOString()]);
+      // A file without front matter gets a new id and its file's times at every opening.
+      const notes = provider
+        .getNotes()
+        .map(({ id, createdAt, updatedAt, ...meta }) => ({ ...meta, path: provider.getNoteFilePath(id), ...(meta.title === 'Plain' ? {} : { createdAt, updatedAt }) }))
+        .sort((a, b) => a.path!.localeCompare(b.path!));
+      return { notes, warnings };
+    };
+    const oneByOne = await open(new MemoryFsAdapter());
+    const batched = new BatchingFs();
+    const inBatches = await open(batched);
+    expect(batched.batches).toEqual([6]);
+    expect(inBatches.notes).toEqual(oneByOne.notes);
+    expect(inBatches.warnings).toEqual(oneByOne.warnings);
+    expect(inBatches.notes.map((n) => n.path)).toEqual(['good.md', 'plain.md', 'replacement.md']);
+    expect(inBatches.warnings.map((w) => w.split(' ')[4])).toEqual(['broken.md', 'image.md', 'latin1.md']);
+  });
+
   it('skips a file its batch could not read, with the usual warning', async () => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     const fs = new BatchingFs();

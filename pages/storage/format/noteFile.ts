@@ -89,7 +89,9 @@ function toFrontmatter(data: Record<string, unknown>, options: ParseNoteFileOpti
  * reason, when the front matter cannot be read; callers must then leave the file untouched.
  */
 export function parseNoteFile(text: string, fileName?: string, options: ParseNoteFileOptions = {}): ParsedNoteFile {
-  const normalized = text.replace(/^\uFEFF/, '').replace(/\r\n/g, '\n');
+  // Checked first: a regular expression over every file of a large vault costs its opening.
+  const unmarked = text.charCodeAt(0) === 0xfeff ? text.slice(1) : text;
+  const normalized = unmarked.includes('\r') ? unmarked.replace(/\r\n/g, '\n') : unmarked;
   const split = splitFrontMatter(normalized);
   const data = split.raw === null ? null : readFrontMatter(split.raw, split.language);
   return {
