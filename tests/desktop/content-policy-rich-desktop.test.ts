@@ -59,7 +59,7 @@ describe('rich content under the content policy in the desktop window', () => {
       window.addEventListener('unhandledrejection', (e) => window.__problems.push('rejection: ' + String(e.reason)));`);
     await waitFor('the landing page', () => has('a[href="/editor"]'));
     await session.click('a[href="/editor"]');
-    await waitFor('onboarding', () => session!.execute<boolean>(`return document.body.textContent.includes('Get Started')`));
+    await waitFor('onboarding', () => session!.execute<boolean>(`return !!document.body?.textContent.includes('Get Started')`));
     await clickButton(session!, 'Get Started');
     await clickButton(session!, 'Use a local folder instead');
     await clickButton(session!, 'Open My Notes');

@@ -54,7 +54,8 @@ describe('the web service in the desktop window', () => {
   });
 
   const openedAddresses = () => (existsSync(opened) ? readFileSync(opened, 'utf8').trim().split('\n').filter(Boolean) : []);
-  const screenText = () => session.execute<string>(`return document.body.innerText`);
+  // Right after a `location.assign` the next document may have no body yet.
+  const screenText = () => session.execute<string>(`return document.body?.innerText ?? ''`);
 
   /** The system browser: goes to the address, following redirects, with the service's origin on the stand-in. */
   async function browse(address: string): Promise<Response> {

@@ -98,7 +98,7 @@ describe('vaults in the desktop window', () => {
     await waitFor('onboarding', async () => (await screen(session!)) === 'onboarding');
     await clickButton(session, 'Get Started');
     await clickButton(session, 'Use a local folder instead');
-    await waitFor('the last step', () => session!.execute<boolean>(`return document.body.textContent.includes("You're all set!")`));
+    await waitFor('the last step', () => session!.execute<boolean>(`return !!document.body?.textContent.includes("You're all set!")`));
     expect(await session.execute(`return document.querySelector('.vault-box__value').textContent`)).toBe(vault);
     await clickButton(session, 'Open My Notes');
     await waitFor('the notes', async () => (await noteTitles(session!)).length === 2);

@@ -35,7 +35,7 @@ const git = (dir: string, ...args: string[]) =>
   execFileSync('git', args, { cwd: dir, env: { ...process.env, ...GIT_ENV }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
 
 const has = (selector: string) => session!.execute<boolean>(`return !!document.querySelector(arguments[0])`, selector);
-const bodyHas = (text: string) => session!.execute<boolean>(`return document.body.textContent.includes(arguments[0])`, text);
+const bodyHas = (text: string) => session!.execute<boolean>(`return !!document.body?.textContent.includes(arguments[0])`, text);
 
 async function typeInto(selector: string, text: string, clear = false): Promise<void> {
   const base = `http://127.0.0.1:${driver!.port}/session/${session!.id}`;

@@ -65,7 +65,7 @@ describe('the main screen in the desktop window', () => {
     await waitForApp(session);
     await waitFor('the landing page', () => has('a[href="/editor"]'));
     await session.click('a[href="/editor"]');
-    await waitFor('onboarding', () => session!.execute<boolean>(`return document.body.textContent.includes('Get Started')`));
+    await waitFor('onboarding', () => session!.execute<boolean>(`return !!document.body?.textContent.includes('Get Started')`));
     // The file waits for the main screen: onboarding shows no viewer.
     expect(await has('.attachment-viewer')).toBe(false);
     await clickButton(session!, 'Get Started');
