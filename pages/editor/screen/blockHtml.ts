@@ -166,6 +166,13 @@ export function createBlockHtml(serializer: DOMSerializer): BlockHtml {
     return rendered.open + serializeContent(node) + rendered.close;
   };
 
+  const renderMark = (mark: Mark, inline: boolean): Rendered => {
+    const rendered = renderOutput(markToDOM[mark.type.name](mark, inline), attributeArrays(mark.attrs));
+    // Without a hole the content follows the mark's own children inside its outer element.
+    if (!rendered.hole && rendered.close === '') throw new Unsupported();
+    return rendered;
+  };
+
   // Marks open and close around runs of content as in `DOMSerializer.serializeFragment`.
   const serializeContent = (parent: Node): string => {
     let html = '';
@@ -188,9 +195,7 @@ export function createBlockHtml(serializer: DOMSerializer): BlockHtml {
         while (rendered < node.marks.length) {
           const add = node.marks[rendered++];
           if (!markToDOM[add.type.name]) continue;
-          const mark = renderOutput(markToDOM[add.type.name](add, node.isInline), attributeArrays(add.attrs));
-          // Without a hole the content follows the mark's own children inside its outer element.
-          if (!mark.hole && mark.close === '') throw new Unsupported();
+          const mark = renderMark(add, node.isInline);
           html += mark.open;
           active.push({ mark: add, close: mark.close });
         }
@@ -208,8 +213,7 @@ export function createBlockHtml(serializer: DOMSerializer): BlockHtml {
       const closes: string[] = [];
       for (const mark of block.marks) {
         if (!markToDOM[mark.type.name]) continue;
-        const rendered = renderOutput(markToDOM[mark.type.name](mark, block.isInline), attributeArrays(mark.attrs));
-        if (!rendered.hole && rendered.close === '') throw new Unsupported();
+        const rendered = renderMark(mark, block.isInline);
         html += rendered.open;
         closes.unshift(rendered.close);
       }
