@@ -1,6 +1,8 @@
 // Editor screen benchmark, in Chromium on a production build of the editor screen's test page:
 //   - keystroke-to-paint latency while typing into a 10,000-word note in Rich Text (p50, p95;
-//     the goal is p95 <= 16 ms), next to the same probe on a bare text area (the frame floor);
+//     the goal is p95 <= 16 ms), next to the same probe on a bare text area (the frame floor),
+//     on the bare editor and on a plain editable element holding the same blocks (the browser's
+//     own share, no script);
 //   - Markdown mode on a 100 KB note: the Markdown-to-editor-HTML conversion a save (and the
 //     preview) pays per run, and the keystroke latency in Markdown and Preview mode;
 //   - the longest frame while that note autosaves, in Rich Text and in Markdown mode, beside
@@ -10,8 +12,8 @@
 //
 // --profile builds without minifying and prints, for each phase, the functions with the most
 // self time in a CPU profile of the page and the main thread's time per keystroke by trace event:
-// where the time per keystroke (or per save) goes. The save phase always names what its longest
-// task holds.
+// where the time per keystroke (or per save) goes, and what the five slowest keystrokes hold. The
+// save phase always names what its longest task holds.
 //
 // Latency is measured in the page: from the keydown event's time stamp to a task queued from
 // the next animation frame, which runs once that frame has been produced.
@@ -119,7 +121,9 @@ interface TraceEvent {
  * the next, deferred work included): the part of the latency that does not depend on when the
  * next frame is due, and less on what else the machine is running.
  */
-async function typeAndMeasure(page: Page, keys: number): Promise<{ latency: number[]; cpu: number[] }> {
+async function typeAndMeasure(page: Page, keys: number, label: string): Promise<{ latency: number[]; cpu: number[] }> {
+  // First, so that what a profile prints follows its label.
+  console.log(`  ${label}`);
   await installProbe(page);
   const events = await traced(page, () =>
     profiled(page, 'typing', async () => {
@@ -139,7 +143,14 @@ async function typeAndMeasure(page: Page, keys: number): Promise<{ latency: numb
     const end = starts[i + 1] ?? Infinity;
     return tasks.filter((t) => t.ts >= start && t.ts < end).reduce((sum, t) => sum + (t.tdur ?? t.dur ?? 0) / 1000, 0);
   });
-  if (profiling) console.log(`    main thread per stroke by trace event (self, ms): ${selfTimes(events, main, keydowns.length)}`);
+  if (profiling) {
+    console.log(`    main thread per stroke by trace event (self, ms): ${selfTimes(events, main, keydowns.length)}`);
+    // The strokes that make the p95: what each of the slowest holds.
+    const slowest = cpu.map((ms, i) => ({ ms, i })).slice(10, -1).sort((a, b) => b.ms - a.ms).slice(0, 5);
+    for (const { ms, i } of slowest) {
+      console.log(`    slow stroke, ${ms.toFixed(1)} ms of CPU: ${selfTimes(events, main, 1, starts[i], starts[i + 1] ?? Infinity)}`);
+    }
+  }
   // The first keys warm up the code paths.
   return { latency: ((await page.evaluate('window.__latency')) as number[]).slice(10), cpu: cpu.slice(10) };
 }
@@ -279,8 +290,7 @@ function longestStretch(profile: { samples: number[]; timeDeltas: number[] }, by
 const p95 = (values: number[]) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(0.95 * values.length))];
 
 /** Prints the figures; returns the keystroke-to-paint p95. */
-function report(label: string, { latency, cpu }: { latency: number[]; cpu: number[] }): number {
-  console.log(`  ${label}`);
+function report({ latency, cpu }: { latency: number[]; cpu: number[] }): number {
   console.log(`    keystroke to paint:         ${stats(latency)}`);
   console.log(`    main-thread CPU per stroke: ${stats(cpu)}`);
   return p95(latency);
@@ -405,19 +415,31 @@ export async function main(args: string[]): Promise<void> {
       document.body.prepend(area);
     });
     await page.focus('#floor');
-    const floorRun = await typeAndMeasure(page, keys);
-    const floor = report('typing', floorRun);
+    const floorRun = await typeAndMeasure(page, keys, 'typing');
+    const floor = report(floorRun);
 
     if (want('rich')) {
       console.log(`\nRich Text, ${words.toLocaleString('en-US')}-word note`);
       await open(page, origin, 'long', true);
       await clickMiddleParagraph(page);
-      const bare = report('baseline: the bare editor of the same schema, no screen around it', await typeAndMeasure(page, keys));
+      const bare = report(await typeAndMeasure(page, keys, 'baseline: the bare editor of the same schema, no screen around it'));
+      // The browser's own share: the same blocks in an editable element with no script behind it.
+      await page.evaluate(() => {
+        const editor = document.querySelector('.ProseMirror') as HTMLElement;
+        const plain = document.createElement('div');
+        plain.className = editor.className;
+        plain.innerHTML = editor.innerHTML;
+        plain.contentEditable = 'true';
+        editor.replaceWith(plain);
+      });
+      await clickMiddleParagraph(page);
+      const plain = report(await typeAndMeasure(page, keys, 'baseline: a plain editable element holding the same blocks, no script'));
       await open(page, origin, 'long');
       console.log(`  (${await wordCountLine(page)})`);
       await clickMiddleParagraph(page);
-      const screen = report('the editor screen, typing in the middle of the note', await typeAndMeasure(page, keys));
+      const screen = report(await typeAndMeasure(page, keys, 'the editor screen, typing in the middle of the note'));
       console.log(`  p95 ${screen.toFixed(1)} ms; baseline, bare editor: ${bare.toFixed(1)} ms; ratio ${(screen / bare).toFixed(2)}; goal p95 <= 16 ms`);
+      console.log(`  plain editable element: p95 ${plain.toFixed(1)} ms; screen ratio to it ${(screen / plain).toFixed(2)}, bare editor ${(bare / plain).toFixed(2)}`);
     }
     if (!want('save') && !want('markdown')) return;
 
@@ -498,8 +520,8 @@ export async function main(args: string[]): Promise<void> {
     console.log(`  Markdown to editor HTML, per conversion: ${stats(conversion)}`);
     console.log('    (run when a save reads the text and, deferred, by the Preview; not on every keystroke)');
     await caretInMiddle();
-    const markdownRun = await typeAndMeasure(page, keys);
-    report('typing in Markdown mode', markdownRun);
+    const markdownRun = await typeAndMeasure(page, keys, 'typing in Markdown mode');
+    report(markdownRun);
     // The same text in a bare text area of the same box, font and wrapping laid over the screen:
     // what the browser itself spends on it.
     await page.locator('.markdown-editor').evaluate((el) => {
@@ -521,8 +543,8 @@ export async function main(args: string[]): Promise<void> {
       area.focus();
       area.setSelectionRange(area.value.length / 2, area.value.length / 2);
     });
-    const fullFloorRun = await typeAndMeasure(page, keys);
-    report('baseline: a bare text area holding the same text', fullFloorRun);
+    const fullFloorRun = await typeAndMeasure(page, keys, 'baseline: a bare text area holding the same text');
+    report(fullFloorRun);
     // The goal is against the empty text area; the one holding the text shows what the browser
     // itself spends on that much text.
     const against = (label: string, run: { latency: number[]; cpu: number[] }, goal = '') =>
@@ -537,7 +559,7 @@ export async function main(args: string[]): Promise<void> {
     await page.evaluate('window.__editorPage.stores.ui.setState({ showMarkdownPreview: true })');
     await page.locator('.markdown-preview').waitFor();
     await page.locator('.markdown-editor').click();
-    const preview = report('typing in Preview mode', await typeAndMeasure(page, keys));
+    const preview = report(await typeAndMeasure(page, keys, 'typing in Preview mode'));
     console.log(`  p95 ${preview.toFixed(1)} ms; baseline, bare text area: ${floor.toFixed(1)} ms; ratio ${(preview / floor).toFixed(2)}`);
   } finally {
     await context.close().catch(() => undefined);
