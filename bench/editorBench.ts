@@ -531,6 +531,7 @@ export async function main(args: string[]): Promise<void> {
       area.value = source.value;
       area.wrap = source.wrap;
       area.autocomplete = source.autocomplete;
+      area.spellcheck = source.spellcheck;
       const box = source.getBoundingClientRect();
       const style = getComputedStyle(source);
       area.setAttribute(
