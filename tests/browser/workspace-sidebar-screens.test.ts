@@ -314,6 +314,24 @@ describe('narrow layout', () => {
   });
 });
 
+describe('changing layout', () => {
+  it('keeps the Add Vault dialog open, at its step, while the window narrows and widens again', async () => {
+    await open({ sidebarOpen: true });
+    await page.locator('.vault-switcher__button').click();
+    await page.getByRole('button', { name: 'Add Vault' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Add Vault' });
+    await dialog.getByRole('button', { name: /GitHub/ }).first().click();
+    const step = await dialog.innerText();
+    for (const width of [800, 1280]) {
+      await page.setViewportSize({ width, height: 800 });
+      await expect.poll(() => page.locator('aside.sidebar').getAttribute('class')).toContain(width < 1024 ? 'sidebar--drawer' : 'sidebar--column');
+      expect(await dialog.innerText()).toBe(step);
+    }
+    await page.keyboard.press('Escape');
+    await expect.poll(() => dialog.count()).toBe(0);
+  });
+});
+
 describe('accessibility', () => {
   // Colour contrast is the theme's (its tertiary text colour); everything else is checked here.
   it('has no serious or critical axe findings in the tree, the list and the dialog', async () => {

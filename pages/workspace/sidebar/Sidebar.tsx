@@ -101,12 +101,15 @@ export function Sidebar({
     </div>
   );
 
-  if (wide) {
-    return (
-      <aside className={`sidebar sidebar--column${open ? '' : ' sidebar--collapsed'}`} aria-label="Sidebar">
-        {open ? (
-          expanded
-        ) : (
+  // One shape in both layouts, so that a change of layout keeps what is open inside the panel
+  // (the Add Vault dialog, folds in the tree) instead of building it anew.
+  const collapsed = wide && !open;
+  const className = wide ? `sidebar sidebar--column${open ? '' : ' sidebar--collapsed'}` : `sidebar sidebar--drawer${open ? ' sidebar--open' : ''}`;
+  return (
+    <>
+      {!wide && <div className={`drawer-backdrop${open ? ' drawer-backdrop--open' : ''}`} aria-hidden="true" onClick={close} />}
+      <aside ref={drawerRef} className={className} aria-label="Sidebar" inert={!wide && !open}>
+        {collapsed ? (
           <SidebarRail
             onExpand={() => useUIStore.getState().setSidebarOpen(true)}
             onSearch={() => {
@@ -116,16 +119,9 @@ export function Sidebar({
             onDailyNote={onDailyNote}
             syncStatusCompact={syncStatusCompact}
           />
+        ) : (
+          expanded
         )}
-      </aside>
-    );
-  }
-
-  return (
-    <>
-      <div className={`drawer-backdrop${open ? ' drawer-backdrop--open' : ''}`} aria-hidden="true" onClick={close} />
-      <aside ref={drawerRef} className={`sidebar sidebar--drawer${open ? ' sidebar--open' : ''}`} aria-label="Sidebar" inert={!open}>
-        {expanded}
       </aside>
     </>
   );
