@@ -315,8 +315,14 @@ describe('narrow layout', () => {
 });
 
 describe('changing layout', () => {
-  it('keeps the Add Vault dialog open, at its step, while the window narrows and widens again', async () => {
+  it('keeps the Add Vault dialog open, at its step, and both columns, while the window narrows and widens again', async () => {
     await open({ sidebarOpen: true });
+    // Marks on the columns' elements: a column built anew would lose its scroll position and state.
+    await page.evaluate(() => {
+      for (const selector of ['aside.sidebar', 'section.notes-panel']) Object.assign(document.querySelector(selector)!, { kept: true });
+    });
+    const kept = () =>
+      page.evaluate(() => ['aside.sidebar', 'section.notes-panel'].map((selector) => (document.querySelector(selector) as unknown as { kept?: boolean }).kept === true));
     await page.locator('.vault-switcher__button').click();
     await page.getByRole('button', { name: 'Add Vault' }).click();
     const dialog = page.getByRole('dialog', { name: 'Add Vault' });
@@ -326,6 +332,7 @@ describe('changing layout', () => {
       await page.setViewportSize({ width, height: 800 });
       await expect.poll(() => page.locator('aside.sidebar').getAttribute('class')).toContain(width < 1024 ? 'sidebar--drawer' : 'sidebar--column');
       expect(await dialog.innerText()).toBe(step);
+      expect(await kept()).toEqual([true, true]);
     }
     await page.keyboard.press('Escape');
     await expect.poll(() => dialog.count()).toBe(0);

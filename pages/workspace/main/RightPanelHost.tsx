@@ -37,17 +37,11 @@ export function RightPanelHost({ panels }: { panels: RightPanelSlots }) {
 
   if (!open) return null;
   const content = panels[open.name];
-  if (wide) {
-    return (
-      <aside ref={panelRef} className="right-panel right-panel--docked" aria-label={open.label} data-panel={open.name}>
-        {content}
-      </aside>
-    );
-  }
+  // One shape in both layouts: a change of layout keeps the panel, and what is typed in it.
   return (
     <>
-      <div className="drawer-backdrop drawer-backdrop--open right-panel__backdrop" aria-hidden="true" onClick={close} />
-      <aside ref={panelRef} className="right-panel right-panel--drawer" aria-label={open.label} data-panel={open.name}>
+      {!wide && <div className="drawer-backdrop drawer-backdrop--open right-panel__backdrop" aria-hidden="true" onClick={close} />}
+      <aside ref={panelRef} className={`right-panel right-panel--${wide ? 'docked' : 'drawer'}`} aria-label={open.label} data-panel={open.name}>
         {content}
       </aside>
     </>

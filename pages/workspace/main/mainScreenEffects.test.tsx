@@ -34,11 +34,18 @@ async function waitFor(check: () => void, timeoutMs = 3000): Promise<void> {
 const toasts = () => useToastStore.getState().toasts.map((t) => `${t.type}: ${t.message}`);
 
 // The layout query is asked once per page and kept: one stand-in list whose answer the tests set.
-const wideQuery = { matches: true, media: '(min-width: 1024px)', addEventListener: () => undefined, removeEventListener: () => undefined };
+const layoutListeners = new Set<() => void>();
+const wideQuery = {
+  matches: true,
+  media: '(min-width: 1024px)',
+  addEventListener: (_type: string, listener: () => void) => layoutListeners.add(listener),
+  removeEventListener: (_type: string, listener: () => void) => layoutListeners.delete(listener),
+};
 window.matchMedia = (() => wideQuery) as unknown as typeof window.matchMedia;
 
 function setWide(wide: boolean) {
   wideQuery.matches = wide;
+  act(() => layoutListeners.forEach((listener) => listener()));
 }
 
 beforeEach(() => {
@@ -273,6 +280,21 @@ describe('right-hand panels', () => {
     press(document.body, 'Escape');
     expect(useUIStore.getState().outlinePanelOpen).toBe(false);
     expect(view.container.querySelector('.right-panel')).toBeNull();
+    view.unmount();
+  });
+
+  it('keeps the open panel, and what is typed in it, when the window narrows and widens again', () => {
+    setWide(true);
+    const view = renderInto(<RightPanelHost panels={{ chat: <input aria-label="Message" /> }} />);
+    act(() => useUIStore.getState().setChatPanelOpen(true));
+    const input = view.container.querySelector('input')!;
+    input.value = 'half a question';
+    for (const [wide, kind] of [[false, 'right-panel--drawer'], [true, 'right-panel--docked']] as const) {
+      setWide(wide);
+      expect(view.container.querySelector('.right-panel')?.classList.contains(kind)).toBe(true);
+      expect(view.container.querySelector('input')).toBe(input);
+      expect(input.value).toBe('half a question');
+    }
     view.unmount();
   });
 

@@ -102,9 +102,13 @@ export function NoteList({ vaultUnlocked = false, onFromTemplate, trashView, not
     );
   }
 
-  if (wide) {
-    if (!open) {
-      return (
+  // One shape in both layouts: a change of layout keeps the list, its scroll position included.
+  const rail = wide && !open;
+  const className = wide ? 'notes-panel notes-panel--column' : `notes-panel notes-panel--drawer${open ? ' notes-panel--open' : ''}`;
+  return (
+    <>
+      {!wide && <div className={`drawer-backdrop drawer-backdrop--notes${open ? ' drawer-backdrop--open' : ''}`} aria-hidden="true" onClick={close} />}
+      {rail ? (
         <button
           type="button"
           className="notes-rail"
@@ -114,21 +118,11 @@ export function NoteList({ vaultUnlocked = false, onFromTemplate, trashView, not
         >
           <PanelLeftIcon size={16} />
         </button>
-      );
-    }
-    return (
-      <section className="notes-panel notes-panel--column" aria-label="Notes">
-        {content}
-      </section>
-    );
-  }
-
-  return (
-    <>
-      <div className={`drawer-backdrop drawer-backdrop--notes${open ? ' drawer-backdrop--open' : ''}`} aria-hidden="true" onClick={close} />
-      <section ref={drawerRef} className={`notes-panel notes-panel--drawer${open ? ' notes-panel--open' : ''}`} aria-label="Notes" inert={!open}>
-        {content}
-      </section>
+      ) : (
+        <section ref={drawerRef} className={className} aria-label="Notes" inert={!wide && !open}>
+          {content}
+        </section>
+      )}
     </>
   );
 }
