@@ -107,6 +107,9 @@ async function expandColumns() {
 
 /** Closes whatever drawers are open, as the user would: Escape closes the topmost. */
 async function closeDrawers() {
+  // The page takes up a resize when it gets to it: until then the columns are no drawers yet and
+  // there is nothing to close, and they open as drawers a moment later.
+  await expect.poll(() => page.locator('.sidebar--drawer').count(), { timeout: 10_000 }).toBe(1);
   // Under load the layout may still be settling after a resize: give each Escape time to land.
   for (let i = 0; i < 8 && (await page.locator('.drawer-backdrop--open').count()) > 0; i++) {
     // A note opened just before may take focus late; the editor keeps the Escapes it handles.
