@@ -13,7 +13,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { PREVIEW_PROBE, RENDERED_PROBE, RICH_NOTE_FILE, RICH_NOTE_TEXT, RICH_PDF_NAME, RICH_PDF_PATH, onePagePdf, type Rendered } from '../browser/richNoteFixture';
-import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, waitFor, waitForApp, clickButton, clickMarked } from './desktopHarness';
+import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, waitFor, waitForApp, clickButton, clickMarked, pageHas } from './desktopHarness';
 import type { Driver, DriverSession } from './webDriver';
 
 let root: string;
@@ -59,7 +59,7 @@ describe('rich content under the content policy in the desktop window', () => {
       window.addEventListener('unhandledrejection', (e) => window.__problems.push('rejection: ' + String(e.reason)));`);
     await waitFor('the landing page', () => has('a[href="/editor"]'));
     await session.click('a[href="/editor"]');
-    await waitFor('onboarding', () => session!.execute<boolean>(`return !!document.body?.textContent.includes('Get Started')`));
+    await waitFor('onboarding', () => pageHas(session!, 'Get Started'));
     await clickButton(session!, 'Get Started');
     await clickButton(session!, 'Use a local folder instead');
     await clickButton(session!, 'Open My Notes');

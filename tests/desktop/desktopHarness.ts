@@ -70,6 +70,11 @@ export async function clickMarked(session: DriverSession, what: string, mark: st
   await session.execute(`document.querySelector('[data-test-target="1"]')?.removeAttribute('data-test-target')`);
 }
 
+/** Whether the page's text holds `text`; false between two documents, when there is no body yet. */
+export function pageHas(session: DriverSession, text: string): Promise<boolean> {
+  return session.execute<boolean>(`return !!document.body?.textContent.includes(arguments[0])`, text);
+}
+
 /** Clicks the first enabled button whose text starts with `text` (inside `scope`). */
 export function clickButton(session: DriverSession, text: string, scope = 'body'): Promise<void> {
   return clickMarked(

@@ -13,7 +13,7 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, writeFileSync } from '
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, clickButton, clickMarked } from './desktopHarness';
+import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, clickButton, clickMarked, pageHas } from './desktopHarness';
 import { isRunning, type Driver, type DriverSession } from './webDriver';
 
 const TOKEN = 'ghp_desktopKeyringCheck123';
@@ -98,7 +98,7 @@ describe('vaults in the desktop window', () => {
     await waitFor('onboarding', async () => (await screen(session!)) === 'onboarding');
     await clickButton(session, 'Get Started');
     await clickButton(session, 'Use a local folder instead');
-    await waitFor('the last step', () => session!.execute<boolean>(`return !!document.body?.textContent.includes("You're all set!")`));
+    await waitFor('the last step', () => pageHas(session!, "You're all set!"));
     expect(await session.execute(`return document.querySelector('.vault-box__value').textContent`)).toBe(vault);
     await clickButton(session, 'Open My Notes');
     await waitFor('the notes', async () => (await noteTitles(session!)).length === 2);
@@ -143,7 +143,7 @@ describe('vaults in the desktop window', () => {
     session = await openEditor(driver!);
     await waitFor('the vault', async () => (await screen(session!)) === 'main-screen');
     await waitFor('the notes', async () => (await noteTitles(session!)).length === 2);
-    expect(await session.execute(`return document.body.textContent.includes('Welcome!')`)).toBe(false);
+    expect(await pageHas(session, 'Welcome!')).toBe(false);
     const registry = JSON.parse(await session.execute<string>(`return localStorage.getItem('scrivlo-vaults')`));
     expect(registry.state.vaults).toEqual([{ id: registry.state.activeVaultId, name: 'Field Notes', storageType: 'filesystem', vaultPath: vault }]);
     // The token came back from the keyring into the running app.

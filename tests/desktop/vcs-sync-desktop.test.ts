@@ -12,7 +12,7 @@ import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, waitFor, waitForApp, clickButton } from './desktopHarness';
+import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, waitFor, waitForApp, clickButton, pageHas } from './desktopHarness';
 import type { Driver, DriverSession } from './webDriver';
 
 const GIT_ENV = {
@@ -35,7 +35,7 @@ const git = (dir: string, ...args: string[]) =>
   execFileSync('git', args, { cwd: dir, env: { ...process.env, ...GIT_ENV }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
 
 const has = (selector: string) => session!.execute<boolean>(`return !!document.querySelector(arguments[0])`, selector);
-const bodyHas = (text: string) => session!.execute<boolean>(`return !!document.body?.textContent.includes(arguments[0])`, text);
+const bodyHas = (text: string) => pageHas(session!, text);
 
 async function typeInto(selector: string, text: string, clear = false): Promise<void> {
   const base = `http://127.0.0.1:${driver!.port}/session/${session!.id}`;

@@ -12,7 +12,7 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFil
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, waitFor, waitForApp, clickButton } from './desktopHarness';
+import { ARTIFACTS, BINARY, requireDesktop, shutDown, startProfileDriver, waitFor, waitForApp, clickButton, pageHas } from './desktopHarness';
 import type { Driver, DriverSession } from './webDriver';
 
 let root: string;
@@ -65,7 +65,7 @@ describe('the main screen in the desktop window', () => {
     await waitForApp(session);
     await waitFor('the landing page', () => has('a[href="/editor"]'));
     await session.click('a[href="/editor"]');
-    await waitFor('onboarding', () => session!.execute<boolean>(`return !!document.body?.textContent.includes('Get Started')`));
+    await waitFor('onboarding', () => pageHas(session!, 'Get Started'));
     // The file waits for the main screen: onboarding shows no viewer.
     expect(await has('.attachment-viewer')).toBe(false);
     await clickButton(session!, 'Get Started');
