@@ -143,13 +143,8 @@ async function pageBundle() {
 // --vault DIR keeps the generated vault there (with DIR.json beside it) for later runs.
 const keptVault = option('vault') ? resolve(option('vault')) : null;
 const vaultDir = keptVault ?? join(root, 'vault');
-const keptInfo = keptVault ? `${keptVault}.json` : null;
-let vault = keptInfo && existsSync(keptInfo) ? JSON.parse(readFileSync(keptInfo, 'utf8')) : null;
-if (!vault || vault.notes !== notes) {
-  const { module: generator } = await runnerImport(resolve('bench/vaultGenerator.ts'), { configFile: false, logLevel: 'error' });
-  vault = generator.generateVault(vaultDir, { notes });
-  if (keptInfo) writeFileSync(keptInfo, JSON.stringify(vault));
-}
+const { module: generator } = await runnerImport(resolve('bench/vaultGenerator.ts'), { configFile: false, logLevel: 'error' });
+const vault = keptVault ? generator.keptVault(keptVault, notes).vault : generator.generateVault(vaultDir, { notes });
 const code = await pageBundle();
 const paths = [];
 const walk = (dir) => {

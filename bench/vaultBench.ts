@@ -13,7 +13,7 @@
 // in the desktop host), the cache on fake-indexeddb (a JavaScript IndexedDB: its rebuild figure
 // is not the browser's). Chromium: the browser adapter on the origin-private file system and
 // the real IndexedDB, the closest stand-in for the desktop host's web view available here.
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { Session } from 'node:inspector/promises';
 import { tmpdir } from 'node:os';
@@ -29,7 +29,7 @@ import { parseNoteFile, stripMarkdown } from '../pages/storage/format';
 import { excerptAround } from '../pages/storage/searchExcerpt';
 import { installNodeHost, uninstallNodeHost } from '../tests/support/nodeHost';
 import { CHROMIUM_ARGS } from '../tests/support/browser';
-import { generateVault, type GeneratedVault } from './vaultGenerator';
+import { generateVault, keptVault, type GeneratedVault } from './vaultGenerator';
 import { prepareSteps, STEP_NAMES } from './vaultPhases';
 import { descendantCpu } from './processCpu';
 
@@ -355,15 +355,9 @@ export async function main(args: string[]): Promise<void> {
   const dir = kept ?? option('dir') ?? mkdtempSync(join(tmpdir(), 'scrivlo-bench-vault-'));
   try {
     const t = performance.now();
-    const info = kept ? `${kept}.json` : null;
-    let vault: GeneratedVault | null = info && existsSync(info) ? JSON.parse(readFileSync(info, 'utf8')) : null;
-    if (!vault || vault.notes !== notes) {
-      vault = generateVault(dir, { notes });
-      if (info) writeFileSync(info, JSON.stringify(vault));
-      console.log(`Generated ${vault.notes} notes in ${vault.folders} folders, ${mb(vault.bytes)}, in ${ms(performance.now() - t)} (${dir})`);
-    } else {
-      console.log(`Kept vault: ${vault.notes} notes in ${vault.folders} folders, ${mb(vault.bytes)} (${dir})`);
-    }
+    const { vault, generated } = kept ? keptVault(kept, notes) : { vault: generateVault(dir, { notes }), generated: true };
+    if (generated) console.log(`Generated ${vault.notes} notes in ${vault.folders} folders, ${mb(vault.bytes)}, in ${ms(performance.now() - t)} (${dir})`);
+    else console.log(`Kept vault: ${vault.notes} notes in ${vault.folders} folders, ${mb(vault.bytes)} (${dir})`);
     if (only !== 'browser') await benchNode(dir, vault, option('profile'), args.includes('--phases'));
     if (only !== 'node') await benchBrowser(dir, vault);
   } finally {

@@ -1,7 +1,7 @@
 // A realistic vault for the storage benchmark: nested folders, front matter, headings,
 // paragraphs, lists, task lists, tables, links, wikilinks, code and attachment images.
 // Deterministic for a given seed. About 2.5 KB per note (10,000 notes ≈ 25 MB).
-import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 const WORDS = (
@@ -38,6 +38,20 @@ export interface GeneratedVault {
   bytes: number;
   /** Titles of a few generated notes, for title queries. */
   sampleTitles: string[];
+}
+
+/**
+ * The vault of `notes` notes kept in `dir` for later runs, described by `DIR.json` beside it;
+ * generated (again) only when that file describes no vault of that size. A 100,000-note vault
+ * takes minutes to generate.
+ */
+export function keptVault(dir: string, notes: number): { vault: GeneratedVault; generated: boolean } {
+  const info = `${dir}.json`;
+  const kept = existsSync(info) ? (JSON.parse(readFileSync(info, 'utf8')) as GeneratedVault) : null;
+  if (kept?.notes === notes) return { vault: kept, generated: false };
+  const vault = generateVault(dir, { notes });
+  writeFileSync(info, JSON.stringify(vault));
+  return { vault, generated: true };
 }
 
 export function generateVault(dir: string, options: { notes?: number; seed?: number } = {}): GeneratedVault {
